@@ -22,6 +22,7 @@ set(session "${BUILD}/session")
 set(ENV{WINEPREFIX} "${WINEPREFIX}")
 set(ENV{WINEDEBUG} "-all")
 set(ENV{WINEDLLOVERRIDES} "mscoree,mshtml=d")
+set(ENV{LC_ALL} "C.UTF-8")     # as cmake/wine-run.sh: file names with Japanese characters
 get_filename_component(wine_folder "${WINE}" DIRECTORY)
 find_program(WINESERVER wineserver HINTS "${wine_folder}" /usr/lib/wine REQUIRED)
 find_program(XVFB Xvfb REQUIRED)

@@ -22,5 +22,11 @@ prefix="$root/build/win32/wineprefix-run"
 cmake -DACTION=prepare -DWINE="$(command -v wine)" -DBUILD="$root/build/win32" -DWINEPREFIX="$prefix" \
       -P cmake/wine-session.cmake
 export WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=d"
+# Wine names files in the locale's character set: outside a UTF-8 locale (a bare
+# machine has none set) a question file with a Japanese name could not be opened.
+case "$(locale charmap 2>/dev/null)" in
+    UTF-8) ;;
+    *) export LC_ALL=C.UTF-8 ;;
+esac
 cd examples
 exec wine "$root/build/win32/bin/tarrowin.exe"

@@ -14,8 +14,10 @@ for p in $native $cross $wine; do
 done
 [ -z "$missing" ] && exit 0
 
-if [ "$(id -u)" -eq 0 ]; then sudo=""; else sudo="sudo"; fi
-export DEBIAN_FRONTEND=noninteractive
-dpkg --print-foreign-architectures | grep -qx i386 || $sudo dpkg --add-architecture i386
-$sudo apt-get update -q
-$sudo apt-get install -y -q --no-install-recommends $missing
+# sudo drops the environment, so the setting that keeps debconf from asking goes
+# through env.
+if [ "$(id -u)" -eq 0 ]; then as_root="env"; else as_root="sudo env"; fi
+as_root="$as_root DEBIAN_FRONTEND=noninteractive"
+dpkg --print-foreign-architectures | grep -qx i386 || $as_root dpkg --add-architecture i386
+$as_root apt-get update -q
+$as_root apt-get install -y -q --no-install-recommends $missing
