@@ -1,7 +1,10 @@
 // What a process sees the first time it draws a random card or reads a file. Each
-// test runs in a process of its own (see CMakeLists.txt), so each starts with the
-// random source at its first value and no locale selected.
+// case runs in a child process of its own, started afresh from this program, so
+// each starts with the random source at its first value and no locale selected,
+// however the tests are run.
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -11,35 +14,49 @@
 
 namespace {
 
+// Expects what produce() gives when it runs first thing in a new process of this
+// program. The child hands it back through its error output.
+template <class Produce>
+void ExpectInAFreshProcess(Produce produce, const std::string& expected)
+{
+    // "threadsafe" starts the child from the beginning rather than forking this
+    // process, whose random source and locale earlier cases may have used.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            std::fputs(produce().c_str(), stderr);
+            std::exit(0);
+        },
+        testing::ExitedWithCode(0), testing::Eq(expected));
+}
+
 struct Drill {
     bool random;
     int cards;
     std::vector<int> drawn;     // -1: the deck was empty and both texts are
 };
 
-struct Run {
+struct DrillRun {
     const char* name;
     std::vector<Drill> drills;
 };
 
-void PrintTo(const Run& run, std::ostream* os) { *os << run.name; }
-
-class FirstRandomDraws : public testing::TestWithParam<Run> {};
-
 // The source's first values are 41, 18467, 6334, 26500, 19169, 15724, 11478, 29358.
-const Run kRuns[] = {
-    {"FiveCards", {{true, 5, {1, 2, 4, 0, 4, 4, 3, 3}}}},
-    {"ThreeCards", {{true, 3, {2, 2, 1, 1, 2, 1, 0, 0}}}},
-    {"ALaterDrillGoesOnWithTheSequence", {{true, 5, {1, 2, 4}}, {true, 5, {0}}}},
-    {"FileOrderTakesNoValues", {{true, 5, {1}}, {false, 3, {0, 1, 2, 0}}, {true, 5, {2}}}},
-    {"AnEmptyDeckTakesNoValues", {{true, 0, {-1, -1, -1}}, {true, 5, {1}}}},
-    {"OneCardTakesAValueEachDraw", {{true, 1, {0, 0}}, {true, 5, {4}}}},
+const DrillRun kRuns[] = {
+    {"five cards", {{true, 5, {1, 2, 4, 0, 4, 4, 3, 3}}}},
+    {"three cards", {{true, 3, {2, 2, 1, 1, 2, 1, 0, 0}}}},
+    {"a later drill goes on with the sequence", {{true, 5, {1, 2, 4}}, {true, 5, {0}}}},
+    {"file order takes no values", {{true, 5, {1}}, {false, 3, {0, 1, 2, 0}}, {true, 5, {2}}}},
+    {"an empty deck takes no values", {{true, 0, {-1, -1, -1}}, {true, 5, {1}}}},
+    {"one card takes a value each draw", {{true, 1, {0, 0}}, {true, 5, {4}}}},
 };
 
-TEST_P(FirstRandomDraws, FollowTheFixedSequence)
+// The cards drawn in each drill of the run, -2 for a card whose answer is not its own.
+std::vector<std::vector<int>> DrawAll(const DrillRun& run)
 {
+    std::vector<std::vector<int>> drills;
     QuestionDeck deck;
-    for (const Drill& drill : GetParam().drills) {
+    for (const Drill& drill : run.drills) {
         deck.Clear();
         deck.randomOrder = drill.random;
         deck.nextIndex = 0;
@@ -51,15 +68,25 @@ TEST_P(FirstRandomDraws, FollowTheFixedSequence)
         for (size_t draw = 0; draw < drill.drawn.size(); ++draw) {
             deck.DrawNext();
             std::u16string question = deck.questionText;
-            drawn.push_back(question.empty() ? -1 : question.back() - u'0');
-            EXPECT_EQ(std::u16string(deck.answerText), question.empty() ? u"" : question + u" answer");
+            bool ownAnswer = deck.answerText == (question.empty() ? u"" : question + u" answer");
+            drawn.push_back(!ownAnswer ? -2 : question.empty() ? -1 : question.back() - u'0');
         }
-        EXPECT_EQ(drawn, drill.drawn);
+        drills.push_back(drawn);
     }
+    return drills;
 }
 
-INSTANTIATE_TEST_SUITE_P(Runs, FirstRandomDraws, testing::ValuesIn(kRuns),
-                         [](const testing::TestParamInfo<Run>& info) { return info.param.name; });
+TEST(FirstRandomDraws, FollowTheFixedSequenceFromTheProcessStart)
+{
+    for (const DrillRun& run : kRuns) {
+        SCOPED_TRACE(run.name);
+        std::vector<std::vector<int>> expected;
+        for (const Drill& drill : run.drills)
+            expected.push_back(drill.drawn);
+        ExpectInAFreshProcess([&] { return testing::PrintToString(DrawAll(run)); },
+                              testing::PrintToString(expected));
+    }
+}
 
 TEST(FirstRead, DecodesOneByteToOneUnitUntilTheJapaneseLocaleIsSelected)
 {
@@ -72,15 +99,21 @@ TEST(FirstRead, DecodesOneByteToOneUnitUntilTheJapaneseLocaleIsSelected)
             everyUnit += static_cast<char16_t>(byte);
         }
     }
-    const std::string file = line + everyByte;
-    QuestionDeck deck;
-    ReadQuestionBytes(reinterpret_cast<const unsigned char*>(file.data()), file.size(), deck);
-    EXPECT_EQ(deck.items, (Cards{{u"\u008C\u00A2", u"\u0082\u00A2\u0082\u00CA\n"}, {u"q", everyUnit}}));
-
-    ASSERT_TRUE(SelectJapaneseLocale());
-    deck.Clear();
-    ReadQuestionBytes(reinterpret_cast<const unsigned char*>(line.data()), line.size(), deck);
-    EXPECT_EQ(deck.items, (Cards{{u"犬", u"いぬ\n"}}));
+    auto read = [](const std::string& bytes) {
+        QuestionDeck deck;
+        ReadQuestionBytes(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), deck);
+        return deck.items;
+    };
+    const Cards before = {{u"\u008C\u00A2", u"\u0082\u00A2\u0082\u00CA\n"}, {u"q", everyUnit}};
+    const Cards after = {{u"犬", u"いぬ\n"}};
+    ExpectInAFreshProcess(
+        [&] {
+            Cards first = read(line + everyByte);
+            bool selected = SelectJapaneseLocale();
+            return testing::PrintToString(first) + (selected ? " selected " : " not selected ")
+                   + testing::PrintToString(read(line));
+        },
+        testing::PrintToString(before) + " selected " + testing::PrintToString(after));
 }
 
 } // namespace
