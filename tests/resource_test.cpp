@@ -1,13 +1,14 @@
 // The resources of tarrowin.exe as built: the two dialog templates control by
 // control, the icon group and the manifest, read from the program file itself.
+// Identifiers are written as the numbers they must be, not taken from resource.h,
+// so that a wrong number there fails here.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <string_view>
-
-#include "resource.h"
 
 namespace {
 
@@ -28,13 +29,19 @@ struct Program {
     }
 };
 
-// Reads a template in order: numbers, and the name-or-ordinal fields.
+// Reads a resource in order: numbers, and the name-or-ordinal fields. Reading past
+// its end, or a resource that is missing, fails the test.
 struct Reader {
     const char* at;
+    const char* end;
+
+    explicit Reader(std::string_view bytes) : at(bytes.data()), end(bytes.data() + bytes.size()) {}
 
     template <class T> T Take()
     {
         T value;
+        if (at == nullptr || end - at < static_cast<ptrdiff_t>(sizeof value))
+            throw std::runtime_error("the resource ends early, or is missing");
         memcpy(&value, at, sizeof value);
         at += sizeof value;
         return value;
@@ -49,10 +56,10 @@ struct Reader {
     // An ordinal as a number, a name as -1 (and skipped), nothing as 0.
     int NameOrOrdinal()
     {
-        if (*reinterpret_cast<const WORD*>(at) == 0xFFFF) {
-            Take<WORD>();
+        const char* start = at;
+        if (Take<WORD>() == 0xFFFF)
             return Take<WORD>();
-        }
+        at = start;
         return Text().empty() ? 0 : -1;
     }
     void AlignToDword(const char* start) { at += (4 - (at - start) % 4) % 4; }
@@ -95,7 +102,7 @@ struct Template {
 
 Template ReadTemplate(std::string_view bytes)
 {
-    Reader in{bytes.data()};
+    Reader in(bytes);
     EXPECT_EQ(in.Take<WORD>(), 1);          // extended template
     EXPECT_EQ(in.Take<WORD>(), 0xFFFF);
     EXPECT_EQ(in.Take<DWORD>(), 0u);        // help identifier
@@ -150,29 +157,29 @@ TEST(Resources, SettingsDialogTemplate)
 {
     Program program;
     const Template expected = {kDialogStyle, 257, 41, L"Tarrowin設定", 8, 400, 0, 128, L"メイリオ", {
-        {IDOK, kButton, L"OK", 0x50010001, 204, 22, 46, 12},
-        {IDC_CSV_PATH, kEdit, L"", 0x50810080, 73, 7, 129, 12},
-        {IDC_BROWSE, kButton, L"参照", 0x50010000, 204, 7, 46, 12},
+        {1, kButton, L"OK", 0x50010001, 204, 22, 46, 12},
+        {1009, kEdit, L"", 0x50810080, 73, 7, 129, 12},
+        {1010, kButton, L"参照", 0x50010000, 204, 7, 46, 12},
         {-1, kStatic, L"CSVファイルへのパス", 0x50020000, 7, 9, 65, 12},
-        {IDC_RANDOM, kButton, L"ランダム", 0x50000009, 35, 25, 39, 9},
-        {IDC_IN_ORDER, kButton, L"順番", 0x50000009, 7, 25, 27, 9},
-        {IDC_INTERVAL, kEdit, L"", 0x50812080, 116, 22, 40, 12},
+        {1011, kButton, L"ランダム", 0x50000009, 35, 25, 39, 9},
+        {1012, kButton, L"順番", 0x50000009, 7, 25, 27, 9},
+        {1008, kEdit, L"", 0x50812080, 116, 22, 40, 12},
         {-1, kStatic, L"間隔", 0x50020000, 96, 24, 16, 12},
         {-1, kStatic, L"ミリセコンド", 0x50020000, 159, 24, 39, 12},
     }};
-    EXPECT_EQ(ReadTemplate(program.Resource(RT_DIALOG, IDD_SETTINGS, kJapanese)), expected);
+    EXPECT_EQ(ReadTemplate(program.Resource(RT_DIALOG, 102, kJapanese)), expected);
 }
 
 TEST(Resources, DisplayWindowTemplate)
 {
     Program program;
     const Template expected = {kDialogStyle, 447, 66, L"Tarrowin", 8, 400, 0, 128, L"メイリオ", {
-        {IDC_QUESTION, kStatic, L"\u3000", 0x50020001, 7, 7, 433, 28},
-        {IDC_ANSWER, kStatic, L"\u3000", 0x50020001, 77, 36, 363, 23},
-        {IDC_PAUSE, kButton, L"一時停止", 0x50010000, 7, 37, 50, 11},
-        {IDC_CHANGE_SET, kButton, L"問題変更", 0x50010000, 7, 48, 50, 11},
+        {1014, kStatic, L"\u3000", 0x50020001, 7, 7, 433, 28},
+        {1015, kStatic, L"\u3000", 0x50020001, 77, 36, 363, 23},
+        {1010, kButton, L"一時停止", 0x50010000, 7, 37, 50, 11},
+        {1013, kButton, L"問題変更", 0x50010000, 7, 48, 50, 11},
     }};
-    EXPECT_EQ(ReadTemplate(program.Resource(RT_DIALOG, IDD_DISPLAY, kJapanese)), expected);
+    EXPECT_EQ(ReadTemplate(program.Resource(RT_DIALOG, 103, kJapanese)), expected);
 }
 
 TEST(Resources, OneIconGroupOfFiveImagesLargestFirstAsPng)
@@ -182,8 +189,7 @@ TEST(Resources, OneIconGroupOfFiveImagesLargestFirstAsPng)
     EnumResourceNamesW(program.module, RT_GROUP_ICON, CountOne, reinterpret_cast<LONG_PTR>(&groups));
     EXPECT_EQ(groups, 1);
 
-    Reader in{program.Resource(RT_GROUP_ICON, IDI_APP, kJapanese).data()};
-    ASSERT_NE(in.at, nullptr);
+    Reader in(program.Resource(RT_GROUP_ICON, 104, kJapanese));
     EXPECT_EQ(in.Take<WORD>(), 0);
     EXPECT_EQ(in.Take<WORD>(), 1);
     ASSERT_EQ(in.Take<WORD>(), 5);
@@ -199,6 +205,7 @@ TEST(Resources, OneIconGroupOfFiveImagesLargestFirstAsPng)
         WORD id = in.Take<WORD>();
         std::string_view image = program.Resource(RT_ICON, id, kJapanese);
         ASSERT_EQ(image.size(), bytes);
+        ASSERT_GE(image.size(), sizeof(BITMAPINFOHEADER));
         if (size == 256) {
             EXPECT_EQ(image.substr(0, 8), std::string_view("\x89PNG\r\n\x1a\n", 8));
         } else {
@@ -217,6 +224,7 @@ TEST(Resources, ManifestAsksForNoElevationAndVisualStyles)
     Program program;
     std::string_view manifest =
         program.Resource(RT_MANIFEST, 1, MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US));
+    ASSERT_FALSE(manifest.empty());
     const char* needed[] = {
         R"(level="asInvoker")",
         R"(uiAccess="false")",
