@@ -158,6 +158,46 @@ TEST(SettingsDialog, OkWithoutAFileAcceptsAnEmptyPathAndATypedPathIsIgnored)
     CloseAndExpectExit(host, settings);
 }
 
+TEST(SettingsDialog, BrowseAsksForOneExistingCsvFileInTheSettingsOwnBuffers)
+{
+    Program host(L"settings_host.exe", L"--show-requests");
+    HWND settings = host.WaitForWindow(kCaption);
+    Click(settings, IDC_BROWSE);
+    // The whole record: 88 bytes in its current form, one filter pair and the list's
+    // end, 260 units for each buffer, only the two flags (0x1000 | 0x4), and no owner,
+    // so the settings dialog stays usable while the open-file dialog is up.
+    EXPECT_EQ(host.ReadLine(),
+              "request size 88 owner 0 instance 0 filter \"CSV(*.csv)|*.csv||\" custom filter 0 0 index 1 "
+              "file g_csvPath 260 title g_csvTitle 260 folder null caption null flags 0x1004 offsets 0 0 "
+              "extension null data 0 hook 0 template 0 reserved 0 0 flags 0x0");
+    HWND open = WaitForOpenFileDialog(host);
+    EXPECT_EQ(GetWindow(open, GW_OWNER), nullptr);
+    CancelFileDialog(open);
+    WaitUntilGone(open);
+    CloseAndExpectExit(host, settings);
+}
+
+TEST(SettingsDialog, OnlyAClickOfOkOrBrowseActs)
+{
+    Program host(L"settings_host.exe");
+    HWND settings = host.WaitForWindow(kCaption);
+    const struct {
+        int id;
+        WORD code;
+    } commands[] = {
+        {IDOK, 1}, {IDOK, BN_DOUBLECLICKED}, {IDC_BROWSE, 1}, {IDC_BROWSE, BN_DOUBLECLICKED}, {IDCANCEL, 0},
+    };
+    for (const auto& command : commands) {
+        HWND from = command.code > 1 ? GetDlgItem(settings, command.id) : nullptr;
+        PostMessageW(settings, WM_COMMAND, MAKEWPARAM(command.id, command.code), reinterpret_cast<LPARAM>(from));
+    }
+    Settle(settings, IDOK);
+    EXPECT_TRUE(IsWindow(settings));
+    for (HWND window : host.Windows())
+        EXPECT_EQ(window, settings) << "another dialog opened";
+    CloseAndExpectExit(host, settings);
+}
+
 TEST(SettingsDialog, EnterPressesOkAndEscDoesNothing)
 {
     Program host(L"settings_host.exe");

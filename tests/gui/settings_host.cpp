@@ -2,13 +2,18 @@
 // is closed, and after each run prints its result and the settings, tab-separated
 // and in UTF-8, for the GUI tests to read.
 //
-// With --second-choice-does-not-fit, the second file chosen in the open-file
-// dialog fails the way it does on Windows when its path needs more room than the
-// buffer: the call returns FALSE with the size it needs written over the start of
-// the path. Wine's dialog refuses such paths before that, so it is played here.
+// The host stands between the dialog and the platform's open-file dialog:
+//   --show-requests   prints every request the dialog makes, one line each, before
+//                     the open-file dialog opens;
+//   --second-choice-does-not-fit
+//                     the second file chosen fails the way it does on Windows when
+//                     its path needs more room than the buffer: the call returns
+//                     FALSE with the size it needs written over the start of the
+//                     path. Wine's dialog refuses such paths before that.
 #include <windows.h>
 
 #include <commdlg.h>
+#include <stdint.h>
 #include <stdio.h>
 #include <string.h>
 
@@ -22,16 +27,63 @@ static void Print(const wchar_t* text)
     fputs(utf8, stdout);
 }
 
+static bool showRequests, secondChoiceDoesNotFit;
+
 // The import address the settings dialog calls the open-file dialog through.
 extern "C" decltype(&GetOpenFileNameW) importedGetOpenFileName __asm__("__imp__GetOpenFileNameW@4");
 static decltype(&GetOpenFileNameW) platformGetOpenFileName;
 
-static BOOL WINAPI SecondChoiceDoesNotFit(OPENFILENAMEW* request)
+// A text field of the request: null, or its units up to the list's end, with each
+// zero between two strings shown as '|'.
+static void PrintText(const wchar_t* text, bool list)
+{
+    if (!text) {
+        fputs("null", stdout);
+        return;
+    }
+    fputs("\"", stdout);
+    for (; *text || (list && text[1]); ++text) {
+        wchar_t unit[2] = {*text ? *text : L'|', 0};
+        Print(unit);
+    }
+    fputs(list ? "||\"" : "\"", stdout);
+}
+
+static unsigned long Address(const void* pointer)
+{
+    return static_cast<unsigned long>(reinterpret_cast<uintptr_t>(pointer));
+}
+
+static void PrintRequest(const OPENFILENAMEW& r)
+{
+    auto buffer = [](const wchar_t* p) {
+        return p == g_csvPath ? "g_csvPath" : p == g_csvTitle ? "g_csvTitle" : p ? "other" : "null";
+    };
+    printf("request size %lu owner %lu instance %lu filter ", r.lStructSize, Address(r.hwndOwner),
+           Address(r.hInstance));
+    PrintText(r.lpstrFilter, true);
+    printf(" custom filter %lu %lu index %lu file %s %lu title %s %lu folder ", Address(r.lpstrCustomFilter),
+           r.nMaxCustFilter, r.nFilterIndex, buffer(r.lpstrFile), r.nMaxFile, buffer(r.lpstrFileTitle),
+           r.nMaxFileTitle);
+    PrintText(r.lpstrInitialDir, false);
+    fputs(" caption ", stdout);
+    PrintText(r.lpstrTitle, false);
+    printf(" flags 0x%lx offsets %u %u extension ", r.Flags, r.nFileOffset, r.nFileExtension);
+    PrintText(r.lpstrDefExt, false);
+    printf(" data %ld hook %lu template %lu reserved %lu %lu flags 0x%lx\n", static_cast<long>(r.lCustData),
+           Address(reinterpret_cast<const void*>(r.lpfnHook)), Address(r.lpTemplateName), Address(r.pvReserved),
+           r.dwReserved, r.FlagsEx);
+    fflush(stdout);
+}
+
+static BOOL WINAPI OpenFileDialog(OPENFILENAMEW* request)
 {
     static int choices;
+    if (showRequests)
+        PrintRequest(*request);
     if (!platformGetOpenFileName(request))
         return FALSE;
-    if (++choices < 2)
+    if (!secondChoiceDoesNotFit || ++choices < 2)
         return TRUE;
     *reinterpret_cast<WORD*>(request->lpstrFile) = 300;
     return FALSE;
@@ -39,12 +91,14 @@ static BOOL WINAPI SecondChoiceDoesNotFit(OPENFILENAMEW* request)
 
 int main(int argc, char** argv)
 {
-    if (argc > 1 && strcmp(argv[1], "--second-choice-does-not-fit") == 0) {
-        DWORD protection;
-        VirtualProtect(&importedGetOpenFileName, sizeof importedGetOpenFileName, PAGE_READWRITE, &protection);
-        platformGetOpenFileName = importedGetOpenFileName;
-        importedGetOpenFileName = SecondChoiceDoesNotFit;
+    for (int i = 1; i < argc; ++i) {
+        showRequests = showRequests || strcmp(argv[i], "--show-requests") == 0;
+        secondChoiceDoesNotFit = secondChoiceDoesNotFit || strcmp(argv[i], "--second-choice-does-not-fit") == 0;
     }
+    DWORD protection;
+    VirtualProtect(&importedGetOpenFileName, sizeof importedGetOpenFileName, PAGE_READWRITE, &protection);
+    platformGetOpenFileName = importedGetOpenFileName;
+    importedGetOpenFileName = OpenFileDialog;
     HINSTANCE instance = GetModuleHandleW(nullptr);
     INT_PTR result;
     do {
