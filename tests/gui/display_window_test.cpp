@@ -7,6 +7,7 @@
 // step. Those that are about the timer itself let it run.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <ostream>
 
 #include "resource.h"
@@ -99,11 +100,26 @@ std::wstring FileName(const std::wstring& path)
     return path.substr(path.find_last_of(L'\\') + 1);
 }
 
-// One step of the cycle, as the card timer gives it.
-void Tick(HWND display)
+// One step of the cycle, as the card timer gives it; any timer counts.
+void Tick(HWND display, WPARAM timerId = 100)
 {
-    PostMessageW(display, WM_TIMER, 100, 0);
+    PostMessageW(display, WM_TIMER, timerId, 0);
     Settle(display, IDC_CHANGE_SET);
+}
+
+// The step after what the window shows, in the cycle of kAnimals in file order.
+Lines StepAfter(const Lines& shown)
+{
+    const Lines cards[] = {{L"犬", L"いぬ\n"}, {L"猫", L"ねこ\n"}, {L"鳥", L"とり\n"}};
+    for (size_t card = 0; card < std::size(cards); ++card) {
+        if (shown.question != cards[card].question)
+            continue;
+        if (shown.answer.empty())
+            return cards[card];
+        return {cards[(card + 1) % std::size(cards)].question, L""};
+    }
+    ADD_FAILURE() << "not a step of the cycle: " << shown;
+    return {};
 }
 
 void WaitForLines(HWND display, const Lines& expected, DWORD timeoutMs = kTimeoutMs)
@@ -202,13 +218,17 @@ TEST(Drill, GoesThroughThreeCardsInFileOrderAndBackToTheFirst)
     EXPECT_EQ(TextOf(display, IDC_PAUSE), L"一時停止");
     EXPECT_EQ(TextOf(display, IDC_CHANGE_SET), L"問題変更");
 
-    const Lines steps[] = {
-        {L"犬", L""}, {L"犬", L"いぬ\n"}, {L"猫", L""}, {L"猫", L"ねこ\n"},
-        {L"鳥", L""}, {L"鳥", L"とり\n"}, {L"犬", L""}, {L"犬", L"いぬ\n"},
+    // Every timer message is a step, whatever its timer.
+    const struct {
+        WPARAM timer;
+        Lines shown;
+    } steps[] = {
+        {100, {L"犬", L""}}, {0, {L"犬", L"いぬ\n"}}, {1, {L"猫", L""}}, {99, {L"猫", L"ねこ\n"}},
+        {101, {L"鳥", L""}}, {0xFFFF, {L"鳥", L"とり\n"}}, {100, {L"犬", L""}}, {12345, {L"犬", L"いぬ\n"}},
     };
-    for (const Lines& expected : steps) {
-        Tick(display);
-        EXPECT_EQ(Showing(display), expected);
+    for (const auto& step : steps) {
+        Tick(display, step.timer);
+        EXPECT_EQ(Showing(display), step.shown) << "timer " << step.timer;
     }
     CloseAndExpectExitCodeZero(drill, display);
 }
@@ -240,50 +260,74 @@ TEST(Drill, RandomOrderDrawsTheSameSequenceInEveryRun)
     CloseAndExpectExitCodeZero(drill, display);
 }
 
-TEST(Drill, PauseHoldsEitherPhaseAndResumeWaitsAFullInterval)
+TEST(Drill, PauseAndResumeKeepThePhase)
 {
-    const DWORD interval = 300;
     std::wstring path = QuestionFile(TestName() + L".csv", kAnimals);
     Program drill(L"tarrowin.exe");
-    HWND display = StartDrill(drill, path, L"300");
+    HWND display = StartDrill(drill, path, kByHand);
     HWND pause = GetDlgItem(display, IDC_PAUSE);
 
     struct Round {
         const char* phase;
-        Lines held;
-        Lines next;
         bool byKey;     // the Space key on the focused button, or a click
     };
     const Round rounds[] = {
-        {"answer due", {L"犬", L""}, {L"犬", L"いぬ\n"}, false},
-        {"question due", {L"犬", L"いぬ\n"}, {L"猫", L""}, true},
-        {"answer due, by key", {L"猫", L""}, {L"猫", L"ねこ\n"}, true},
-        {"question due, by click", {L"猫", L"ねこ\n"}, {L"鳥", L""}, false},
+        {"answer due", false}, {"question due", true}, {"answer due, by key", true}, {"question due, by click", false},
     };
     for (const Round& round : rounds) {
         SCOPED_TRACE(round.phase);
-        WaitForLines(display, round.held);
-        if (round.byKey) {
-            ASSERT_EQ(drill.Focused(), pause);
-            PressKey(pause, VK_SPACE);
-        } else {
-            Click(display, IDC_PAUSE);
+        Tick(display);
+        const Lines held = Showing(display);
+        for (const wchar_t* label : {L"再開", L"一時停止"}) {
+            if (round.byKey) {
+                ASSERT_EQ(drill.Focused(), pause);
+                PressKey(pause, VK_SPACE);
+            } else {
+                Click(display, IDC_PAUSE);
+            }
+            Settle(display, IDC_CHANGE_SET);
+            EXPECT_EQ(TextOf(display, IDC_PAUSE), label);
+            EXPECT_EQ(Showing(display), held);
         }
-        Settle(display, IDC_CHANGE_SET);
+        // The first step after the resume is the one that was due.
+        Tick(display);
+        EXPECT_EQ(Showing(display), StepAfter(held));
+    }
+    CloseAndExpectExitCodeZero(drill, display);
+}
+
+TEST(Drill, PauseStopsTheTimerAndResumeWaitsAFullInterval)
+{
+    const DWORD interval = 500;
+    std::wstring path = QuestionFile(TestName() + L".csv", kAnimals);
+    Program drill(L"tarrowin.exe");
+    HWND display = StartDrill(drill, path, L"500");
+    HWND pause = GetDlgItem(display, IDC_PAUSE);
+    WaitForLines(display, {L"犬", L""});
+
+    for (bool byKey : {false, true}) {
+        SCOPED_TRACE(byKey ? "by key" : "by click");
+        auto press = [&] {
+            if (byKey)
+                PressKey(pause, VK_SPACE);
+            else
+                Click(display, IDC_PAUSE);
+            Settle(display, IDC_CHANGE_SET);
+        };
+        // Whatever showed when the pause took effect stays: a stopped timer only
+        // shows by nothing happening for several periods.
+        press();
         EXPECT_EQ(TextOf(display, IDC_PAUSE), L"再開");
-        // A pause only shows by nothing happening: give the timer several periods.
+        const Lines held = Showing(display);
         Sleep(3 * interval);
-        EXPECT_EQ(Showing(display), round.held);
+        EXPECT_EQ(Showing(display), held);
 
         DWORD resumed = GetTickCount();
-        if (round.byKey)
-            PressKey(pause, VK_SPACE);
-        else
-            Click(display, IDC_PAUSE);
-        Settle(display, IDC_CHANGE_SET);
+        press();
         EXPECT_EQ(TextOf(display, IDC_PAUSE), L"一時停止");
-        WaitForLines(display, round.next);
+        WaitUntil("the cycle moves on", [&] { return Showing(display) != held; });
         EXPECT_GE(GetTickCount() - resumed, interval - 20);
+        EXPECT_EQ(Showing(display), StepAfter(held));
     }
     CloseAndExpectExitCodeZero(drill, display);
 }
@@ -294,7 +338,7 @@ TEST(Drill, ChangeOfQuestionsKeepsTheOldCardUntilTheFirstStepOfTheNewFile)
     std::wstring second = QuestionFile(TestName() + L"2.csv", kNature);
     Program drill(L"tarrowin.exe");
     HWND display = StartDrill(drill, first, kByHand);
-    Tick(display);
+    // Paused with an answer due.
     Tick(display);
     Click(display, IDC_PAUSE);
     Settle(display, IDC_CHANGE_SET);
@@ -302,16 +346,60 @@ TEST(Drill, ChangeOfQuestionsKeepsTheOldCardUntilTheFirstStepOfTheNewFile)
     Click(display, IDC_CHANGE_SET);
     HWND settings = drill.WaitForWindow(kSettings);
     EXPECT_EQ(TextOf(settings, IDC_CSV_PATH), first);
-    EXPECT_EQ(Showing(display), (Lines{L"犬", L"いぬ\n"}));
+    EXPECT_EQ(Showing(display), (Lines{L"犬", L""}));
     ConfirmChange(drill, display, second, kByHand);
 
     EXPECT_EQ(TextOf(display), FileName(second) + kTitleEnd);
+    EXPECT_EQ(Showing(display), (Lines{L"犬", L""}));
+    // The new drill runs: the button pauses it again.
     EXPECT_EQ(TextOf(display, IDC_PAUSE), L"一時停止");
-    EXPECT_EQ(Showing(display), (Lines{L"犬", L"いぬ\n"}));
+    Click(display, IDC_PAUSE);
+    Settle(display, IDC_CHANGE_SET);
+    EXPECT_EQ(TextOf(display, IDC_PAUSE), L"再開");
+    Click(display, IDC_PAUSE);
+    Settle(display, IDC_CHANGE_SET);
+    // It starts with a question, from the new file's first card.
     Tick(display);
     EXPECT_EQ(Showing(display), (Lines{L"空", L""}));
     Tick(display);
     EXPECT_EQ(Showing(display), (Lines{L"空", L"そら\n"}));
+    CloseAndExpectExitCodeZero(drill, display);
+}
+
+TEST(Drill, NoStepComesWhileAChangeOfQuestionsIsBeingChosen)
+{
+    const DWORD interval = 50;
+    std::wstring path = QuestionFile(TestName() + L".csv", kAnimals);
+    Program drill(L"tarrowin.exe");
+    HWND display = StartDrill(drill, path, L"50");
+    WaitForLines(display, {L"犬", L"いぬ\n"});
+
+    Click(display, IDC_CHANGE_SET);
+    HWND settings = drill.WaitForWindow(kSettings);
+    const Lines held = Showing(display);
+    Sleep(10 * interval);
+    EXPECT_EQ(Showing(display), held);
+    ClickCloseBox(settings);
+    EXPECT_EQ(drill.WaitForExit(), 0u);
+}
+
+TEST(Drill, AFileOrderDrillAfterARandomOneTakesTheCardsInOrder)
+{
+    std::wstring path = QuestionFile(TestName() + L".csv", kAnimals);
+    Program drill(L"tarrowin.exe");
+    HWND display = StartDrill(drill, path, kByHand, true);
+    Tick(display);
+    Tick(display);
+
+    Click(display, IDC_CHANGE_SET);
+    ConfirmChange(drill, display, L"", kByHand);
+    std::wstring questions;
+    for (int draw = 0; draw < 4; ++draw) {
+        Tick(display);
+        questions += Showing(display).question;
+        Tick(display);
+    }
+    EXPECT_EQ(questions, L"犬猫鳥犬");
     CloseAndExpectExitCodeZero(drill, display);
 }
 
@@ -346,6 +434,31 @@ TEST(Drill, AFileThatFailsToOpenAfterAChangeLeavesTheOldCardAndAnEmptyDeck)
     EXPECT_EQ(drill.WaitForExit(), 0u);
 }
 
+TEST(Drill, AWindowClosedWhileAFailingFileIsChosenEndsAfterTheErrorWithoutAskingAgain)
+{
+    std::wstring first = QuestionFile(TestName() + L"1.csv", kAnimals);
+    std::wstring gone = QuestionFile(TestName() + L"2.csv", kNature);
+    Program drill(L"tarrowin.exe");
+    HWND display = StartDrill(drill, first, kByHand);
+
+    Click(display, IDC_CHANGE_SET);
+    HWND settings = drill.WaitForWindow(kSettings);
+    ClickCloseBox(display);
+    BrowseTo(drill, settings, IDC_BROWSE, gone);
+    ASSERT_TRUE(DeleteFileW(gone.c_str()));
+    Click(settings, IDOK);
+    Click(drill.WaitForWindow(L"エラー"), IDOK);
+
+    // The retry waits for the failed attempt to return, and by then the window has ended.
+    bool askedAgain = false;
+    WaitUntil("the program exits", [&] {
+        askedAgain = askedAgain || drill.WindowNamed(kSettings) != nullptr;
+        return drill.HasExited();
+    });
+    EXPECT_FALSE(askedAgain);
+    EXPECT_EQ(drill.WaitForExit(), 0u);
+}
+
 TEST(Drill, AnEmptyFileGivesEmptyLines)
 {
     std::wstring path = QuestionFile(TestName() + L".csv", "");
@@ -358,17 +471,34 @@ TEST(Drill, AnEmptyFileGivesEmptyLines)
     CloseAndExpectExitCodeZero(drill, display);
 }
 
-TEST(Drill, EscDoesNothingAndTheCloseBoxEndsIt)
+TEST(Drill, EscAndOtherCommandsDoNothingAndTheCloseBoxEndsIt)
 {
     std::wstring path = QuestionFile(TestName() + L".csv", kAnimals);
     Program drill(L"tarrowin.exe");
     HWND display = StartDrill(drill, path, kByHand);
+    Tick(display);
 
     PressKey(drill.Focused(), VK_ESCAPE);
     Settle(display, IDC_CHANGE_SET);
+    // Only a click, notification code 0, of the two buttons acts.
+    const struct {
+        int id;
+        WORD code;
+    } commands[] = {
+        {IDOK, 0}, {IDCANCEL, 0}, {IDC_PAUSE, 1}, {IDC_PAUSE, BN_DOUBLECLICKED},
+        {IDC_CHANGE_SET, 1}, {IDC_CHANGE_SET, BN_DOUBLECLICKED},
+    };
+    for (const auto& command : commands) {
+        HWND from = command.code > 1 ? GetDlgItem(display, command.id) : nullptr;
+        PostMessageW(display, WM_COMMAND, MAKEWPARAM(command.id, command.code), reinterpret_cast<LPARAM>(from));
+    }
+    Settle(display, IDC_CHANGE_SET);
     EXPECT_TRUE(IsShown(display));
     EXPECT_EQ(TextOf(display, IDC_PAUSE), L"一時停止");
+    EXPECT_EQ(drill.WindowNamed(kSettings), nullptr);
     EXPECT_FALSE(drill.HasExited());
+    Tick(display);
+    EXPECT_EQ(Showing(display), (Lines{L"犬", L"いぬ\n"}));
 
     CloseAndExpectExitCodeZero(drill, display);
 }
@@ -378,9 +508,15 @@ TEST(Drill, AnIntervalOfZeroStepsEveryTenMilliseconds)
     std::wstring path = QuestionFile(TestName() + L".csv", kAnimals);
     Program drill(L"tarrowin.exe");
     HWND display = StartDrill(drill, path, L"0");
-    // Six steps to the last answer, then round again: quick, whatever the load.
-    WaitForLines(display, {L"鳥", L"とり\n"}, 2000);
-    WaitForLines(display, {L"犬", L"いぬ\n"}, 2000);
+    // Ten rounds of the three cards are 60 steps: 0.6 s at 10 ms a step, against
+    // 18 s at 300 ms. Steps missed between two looks only cost another round.
+    WaitForLines(display, {L"犬", L""});
+    DWORD start = GetTickCount();
+    for (int round = 0; round < 10; ++round) {
+        WaitForLines(display, {L"鳥", L"とり\n"});
+        WaitForLines(display, {L"犬", L""});
+    }
+    EXPECT_LT(GetTickCount() - start, 4000u);
     CloseAndExpectExitCodeZero(drill, display);
 }
 
