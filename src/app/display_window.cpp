@@ -2,15 +2,20 @@
 
 #include <wchar.h>
 
+#include <iterator>
+
 #include "drill_settings.h"
 #include "question_file.h"
 #include "resource.h"
 
-static_assert(sizeof(wchar_t) == sizeof(char16_t));
+static_assert(sizeof(wchar_t) == sizeof(char16_t), "the deck's texts are the platform's UTF-16");
 
 HINSTANCE g_hInstance;
 bool g_paused;
 bool g_showQuestionNext = true;
+
+// What follows the question file's name in the window's title.
+constexpr wchar_t kTitleSuffix[] = L" - Velquist Tarrowin";
 
 static QuestionDeck& Deck()
 {
@@ -19,9 +24,29 @@ static QuestionDeck& Deck()
     return deck;
 }
 
-static void ShowText(HWND window, int controlId, const char16_t* text)
+// The deck's texts as the platform takes them.
+static const wchar_t* Wide(const char16_t* text)
 {
-    SetDlgItemTextW(window, controlId, reinterpret_cast<const wchar_t*>(text));
+    return reinterpret_cast<const wchar_t*>(text);
+}
+
+// The platform raises a period below 10 ms to 10 ms and lowers one above
+// 2^31 - 1 ms to that: an interval of 0 steps every 10 ms, a negative one
+// practically never. A timer started again begins a full period afresh.
+static void StartCardTimer(HWND window)
+{
+    SetTimer(window, ID_CARD_TIMER, static_cast<UINT>(g_intervalMs), nullptr);
+}
+
+// The file's name followed by the program's. The buffer holds the longest name
+// the settings keep and the whole suffix, so a title is never cut short.
+template <size_t Capacity>
+static void BuildTitle(wchar_t (&title)[Capacity])
+{
+    static_assert(Capacity >= std::size(g_csvTitle) - 1 + std::size(kTitleSuffix));
+    size_t length = wcsnlen(g_csvTitle, std::size(g_csvTitle) - 1);
+    wmemcpy(title, g_csvTitle, length);
+    wmemcpy(title + length, kTitleSuffix, std::size(kTitleSuffix));
 }
 
 static void StartUp(HWND window)
@@ -55,10 +80,8 @@ static BOOL StartDrill(HWND window, QuestionDeck& deck)
     deck.nextIndex = 0;
 
     // The title names the file even when it then fails to open.
-    wchar_t title[260 + 20];
-    wcsncpy(title, g_csvTitle, 259);
-    title[259] = L'\0';
-    wcscat(title, L" - Velquist Tarrowin");
+    wchar_t title[kPathCapacity - 1 + std::size(kTitleSuffix)];
+    BuildTitle(title);
     SetWindowTextW(window, title);
 
     if (!ReadQuestionFile(reinterpret_cast<const char16_t*>(g_csvPath), deck)) {
@@ -68,7 +91,7 @@ static BOOL StartDrill(HWND window, QuestionDeck& deck)
         PostMessageW(window, WM_START_DRILL, 0, 0);
         return FALSE;
     }
-    SetTimer(window, ID_CARD_TIMER, static_cast<UINT>(g_intervalMs), nullptr);
+    StartCardTimer(window);
     return TRUE;
 }
 
@@ -77,19 +100,18 @@ static void OnTick(HWND window, QuestionDeck& deck)
     if (g_showQuestionNext) {
         g_showQuestionNext = false;
         deck.DrawNext();        // an empty deck gives two empty texts
-        ShowText(window, IDC_QUESTION, deck.questionText);
+        SetDlgItemTextW(window, IDC_QUESTION, Wide(deck.questionText));
         SetDlgItemTextW(window, IDC_ANSWER, L"");
     } else {
         g_showQuestionNext = true;
-        ShowText(window, IDC_ANSWER, deck.answerText);
+        SetDlgItemTextW(window, IDC_ANSWER, Wide(deck.answerText));
     }
 }
 
 static void TogglePause(HWND window)
 {
     if (g_paused) {
-        // A fresh timer: the next step comes a full interval after the resume.
-        SetTimer(window, ID_CARD_TIMER, static_cast<UINT>(g_intervalMs), nullptr);
+        StartCardTimer(window);
         SetDlgItemTextW(window, IDC_PAUSE, L"一時停止");
         g_paused = false;
     } else {

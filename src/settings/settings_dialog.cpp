@@ -3,10 +3,12 @@
 #include <commdlg.h>
 #include <string.h>
 
+#include <iterator>
+
 #include "resource.h"
 
-wchar_t g_csvPath[260];
-wchar_t g_csvTitle[260];
+wchar_t g_csvPath[kPathCapacity];
+wchar_t g_csvTitle[kPathCapacity];
 int g_intervalMs;
 int g_randomChosen;
 
@@ -15,7 +17,7 @@ void ChooseQuestionFile()
     // The open-file dialog writes into the buffers even when it fails: a path too
     // long for them gets the size it needs written over its start. So the last
     // good choice is put back unless a new one was made.
-    wchar_t path[260], title[260];
+    wchar_t path[kPathCapacity], title[kPathCapacity];
     memcpy(path, g_csvPath, sizeof path);
     memcpy(title, g_csvTitle, sizeof title);
 
@@ -24,9 +26,9 @@ void ChooseQuestionFile()
     request.lpstrFilter = L"CSV(*.csv)\0*.csv\0";
     request.nFilterIndex = 1;
     request.lpstrFile = g_csvPath;      // starts the dialog at the current choice
-    request.nMaxFile = 260;
+    request.nMaxFile = std::size(g_csvPath);
     request.lpstrFileTitle = g_csvTitle;
-    request.nMaxFileTitle = 260;
+    request.nMaxFileTitle = std::size(g_csvTitle);
     request.Flags = OFN_FILEMUSTEXIST | OFN_HIDEREADONLY;
     if (!GetOpenFileNameW(&request)) {
         memcpy(g_csvPath, path, sizeof path);
