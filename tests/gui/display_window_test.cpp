@@ -7,6 +7,7 @@
 // step. Those that are about the timer itself let it run.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <iterator>
 #include <ostream>
 
@@ -650,5 +651,40 @@ TEST(Drill, ManyStepsAndReloadsKeepTheProgramsSize)
     EXPECT_LE(after.drawingObjects, before.drawingObjects + 10);
     EXPECT_LE(after.windowObjects, before.windowObjects + 10);
     EXPECT_EQ(TextOf(display), FileName(path) + kTitleEnd);
+    CloseAndExpectExitCodeZero(drill, display);
+}
+
+// Font descriptions compare whole; the probe leaves nothing after the face name.
+static bool operator==(const LOGFONTW& a, const LOGFONTW& b)
+{
+    return memcmp(&a, &b, sizeof a) == 0;
+}
+
+static void PrintTo(const LOGFONTW& font, std::ostream* out)
+{
+    *out << "height " << font.lfHeight << ", width " << font.lfWidth << ", escapement " << font.lfEscapement
+         << ", orientation " << font.lfOrientation << ", weight " << font.lfWeight << ", italic "
+         << int(font.lfItalic) << ", underline " << int(font.lfUnderline) << ", strike-out "
+         << int(font.lfStrikeOut) << ", charset " << int(font.lfCharSet) << ", precision "
+         << int(font.lfOutPrecision) << ", clipping " << int(font.lfClipPrecision) << ", quality "
+         << int(font.lfQuality) << ", pitch and family " << int(font.lfPitchAndFamily) << ", face \""
+         << ToUtf8(font.lfFaceName) << "\"";
+}
+
+TEST(Drill, BothLinesShowInOneFontOf28UnitsInMeiryo)
+{
+    std::wstring path = QuestionFile(TestName() + L".csv", kAnimals);
+    Program drill(L"tarrowin.exe");
+    HWND display = StartDrill(drill, path, kByHand);
+
+    ControlFont question = FontOf(drill, display, IDC_QUESTION);
+    ControlFont answer = FontOf(drill, display, IDC_ANSWER);
+    EXPECT_NE(question.handle, nullptr);
+    EXPECT_EQ(answer.handle, question.handle);
+
+    // A positive height, matched against the cell; the platform's defaults elsewhere.
+    const LOGFONTW expected = {28, 0, 0, 0, 400, FALSE, FALSE, FALSE, 0, 0, 0, 0, 0, L"メイリオ"};
+    EXPECT_EQ(question.logFont, expected);
+    EXPECT_EQ(answer.logFont, expected);
     CloseAndExpectExitCodeZero(drill, display);
 }

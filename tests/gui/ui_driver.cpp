@@ -219,6 +219,58 @@ bool IsShown(HWND window)
     return IsWindowVisible(window);
 }
 
+// Runs the function at that address in the program on a thread of its own and
+// returns the thread's exit code.
+static DWORD RunInProgram(const Program& program, UINT_PTR function, const void* argument)
+{
+    HANDLE thread = CreateRemoteThread(program.handle(), nullptr, 0, reinterpret_cast<LPTHREAD_START_ROUTINE>(function),
+                                       const_cast<void*>(argument), 0, nullptr);
+    if (!thread)
+        throw std::runtime_error("cannot start a thread in the program");
+    DWORD waited = WaitForSingleObject(thread, kTimeoutMs);
+    DWORD code = 0;
+    GetExitCodeThread(thread, &code);
+    CloseHandle(thread);
+    if (waited != WAIT_OBJECT_0)
+        WaitFailed("a thread in the program finishes");
+    return code;
+}
+
+// Loads the DLL into the program, or finds it there; returns its base there.
+static UINT_PTR LoadIntoProgram(const Program& program, const std::wstring& dllPath)
+{
+    SIZE_T size = (dllPath.size() + 1) * sizeof(wchar_t);
+    void* path = VirtualAllocEx(program.handle(), nullptr, size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+    if (!path || !WriteProcessMemory(program.handle(), path, dllPath.c_str(), size, nullptr))
+        throw std::runtime_error("cannot write into the program");
+    // The system DLLs lie at the same address in every process of a session,
+    // Wine's too, so the driver's LoadLibraryW is the program's.
+    auto loadLibrary = reinterpret_cast<UINT_PTR>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "LoadLibraryW"));
+    DWORD module = RunInProgram(program, loadLibrary, path);
+    VirtualFreeEx(program.handle(), path, 0, MEM_RELEASE);
+    if (!module)
+        throw std::runtime_error("the program cannot load " + ToUtf8(dllPath));
+    return module;
+}
+
+ControlFont FontOf(const Program& program, HWND dialog, int controlId)
+{
+    HWND control = Control(dialog, controlId);
+    std::wstring dllPath = TestFolder() + L"font_probe.dll";
+    // The probe's function lies as far into the DLL in the program as it does here.
+    static HMODULE here = LoadLibraryW(dllPath.c_str());
+    FARPROC read = GetProcAddress(here, "ReadControlFont");
+    if (!here || !read)
+        throw std::runtime_error("cannot load " + ToUtf8(dllPath));
+    UINT_PTR offset = reinterpret_cast<UINT_PTR>(read) - reinterpret_cast<UINT_PTR>(here);
+
+    DWORD result = RunInProgram(program, LoadIntoProgram(program, dllPath) + offset, control);
+    ControlFont font;
+    if (!result || !ReadProcessMemory(program.handle(), reinterpret_cast<void*>(result), &font, sizeof font, nullptr))
+        throw std::runtime_error("cannot read the font of control " + std::to_string(controlId));
+    return font;
+}
+
 void Click(HWND dialog, int controlId)
 {
     // Posted, as the mouse's own messages are: the window's loop handles the click,

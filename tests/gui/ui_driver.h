@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "font_probe.h"
+
 // The first window of a session can take many seconds to appear under Wine.
 constexpr DWORD kStartTimeoutMs = 20000;
 constexpr DWORD kTimeoutMs = 10000;
@@ -73,6 +75,9 @@ bool IsChecked(HWND dialog, int controlId);
 // The caption of a top-level window; empty once it has gone.
 std::wstring CaptionOf(HWND window);
 bool IsShown(HWND window);
+// The font a control draws with, read inside the program, where its handle means
+// something: font_probe.dll, beside the test program, is loaded into it for that.
+ControlFont FontOf(const Program& program, HWND dialog, int controlId);
 
 // Clicks a button. Returns at once, before the click is handled: wait for what
 // it does, or Settle.
