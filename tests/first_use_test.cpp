@@ -1,10 +1,8 @@
 // What a process sees the first time it draws a random card or reads a file. Each
-// case runs in a child process of its own, started afresh from this program, so
-// each starts with the random source at its first value and no locale selected,
-// however the tests are run.
+// case runs in a new process of this program, so each starts with the random
+// source at its first value and no locale selected, however the tests are run.
 
-#include <cstdio>
-#include <cstdlib>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -13,22 +11,6 @@
 #include "test_support.h"
 
 namespace {
-
-// Expects what produce() gives when it runs first thing in a new process of this
-// program. The child hands it back through its error output.
-template <class Produce>
-void ExpectInAFreshProcess(Produce produce, const std::string& expected)
-{
-    // "threadsafe" starts the child from the beginning rather than forking this
-    // process, whose random source and locale earlier cases may have used.
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(
-        {
-            std::fputs(produce().c_str(), stderr);
-            std::exit(0);
-        },
-        testing::ExitedWithCode(0), testing::Eq(expected));
-}
 
 struct Drill {
     bool random;
@@ -51,10 +33,8 @@ const DrillRun kRuns[] = {
     {"one card takes a value each draw", {{true, 1, {0, 0}}, {true, 5, {4}}}},
 };
 
-// The cards drawn in each drill of the run, -2 for a card whose answer is not its own.
-std::vector<std::vector<int>> DrawAll(const DrillRun& run)
+void DrawAll(const DrillRun& run)
 {
-    std::vector<std::vector<int>> drills;
     QuestionDeck deck;
     for (const Drill& drill : run.drills) {
         deck.Clear();
@@ -68,28 +48,29 @@ std::vector<std::vector<int>> DrawAll(const DrillRun& run)
         for (size_t draw = 0; draw < drill.drawn.size(); ++draw) {
             deck.DrawNext();
             std::u16string question = deck.questionText;
-            bool ownAnswer = deck.answerText == (question.empty() ? u"" : question + u" answer");
-            drawn.push_back(!ownAnswer ? -2 : question.empty() ? -1 : question.back() - u'0');
+            drawn.push_back(question.empty() ? -1 : question.back() - u'0');
+            EXPECT_EQ(std::u16string(deck.answerText), question.empty() ? u"" : question + u" answer");
         }
-        drills.push_back(drawn);
+        EXPECT_EQ(drawn, drill.drawn) << run.name;
     }
-    return drills;
 }
 
 TEST(FirstRandomDraws, FollowTheFixedSequenceFromTheProcessStart)
 {
-    for (const DrillRun& run : kRuns) {
-        SCOPED_TRACE(run.name);
-        std::vector<std::vector<int>> expected;
-        for (const Drill& drill : run.drills)
-            expected.push_back(drill.drawn);
-        ExpectInAFreshProcess([&] { return testing::PrintToString(DrawAll(run)); },
-                              testing::PrintToString(expected));
+    if (int only = FreshProcessCase(); only >= 0) {
+        DrawAll(kRuns[only]);
+        return;
     }
+    for (size_t run = 0; run < std::size(kRuns); ++run)
+        EXPECT_EQ(RunInAFreshProcess(static_cast<int>(run)), 0) << kRuns[run].name << ": see the output above";
 }
 
 TEST(FirstRead, DecodesOneByteToOneUnitUntilTheJapaneseLocaleIsSelected)
 {
+    if (FreshProcessCase() < 0) {
+        EXPECT_EQ(RunInAFreshProcess(0), 0) << "see the output above";
+        return;
+    }
     const std::string line = "\x8C\xA2,\x82\xA2\x82\xCA\r\n";   // 犬,いぬ in code page 932
     std::string everyByte = "q,";
     std::u16string everyUnit;
@@ -99,21 +80,15 @@ TEST(FirstRead, DecodesOneByteToOneUnitUntilTheJapaneseLocaleIsSelected)
             everyUnit += static_cast<char16_t>(byte);
         }
     }
-    auto read = [](const std::string& bytes) {
-        QuestionDeck deck;
-        ReadQuestionBytes(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), deck);
-        return deck.items;
-    };
-    const Cards before = {{u"\u008C\u00A2", u"\u0082\u00A2\u0082\u00CA\n"}, {u"q", everyUnit}};
-    const Cards after = {{u"犬", u"いぬ\n"}};
-    ExpectInAFreshProcess(
-        [&] {
-            Cards first = read(line + everyByte);
-            bool selected = SelectJapaneseLocale();
-            return testing::PrintToString(first) + (selected ? " selected " : " not selected ")
-                   + testing::PrintToString(read(line));
-        },
-        testing::PrintToString(before) + " selected " + testing::PrintToString(after));
+    const std::string file = line + everyByte;
+    QuestionDeck deck;
+    ReadQuestionBytes(reinterpret_cast<const unsigned char*>(file.data()), file.size(), deck);
+    EXPECT_EQ(deck.items, (Cards{{u"\u008C\u00A2", u"\u0082\u00A2\u0082\u00CA\n"}, {u"q", everyUnit}}));
+
+    ASSERT_TRUE(SelectJapaneseLocale());
+    deck.Clear();
+    ReadQuestionBytes(reinterpret_cast<const unsigned char*>(line.data()), line.size(), deck);
+    EXPECT_EQ(deck.items, (Cards{{u"犬", u"いぬ\n"}}));
 }
 
 } // namespace

@@ -1,12 +1,21 @@
 #include "test_support.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <system_error>
 
 #ifdef _WIN32
 #include <windows.h>
+#else
+#include <sys/wait.h>
 #endif
+
+namespace {
+
+const char kFreshCase[] = "TARROWIN_FRESH_PROCESS_CASE";
+
+} // namespace
 
 ScratchFolder::ScratchFolder()
 {
@@ -54,4 +63,32 @@ bool NoHandleOpenOn(const std::filesystem::path& path)
     }
     return true;
 #endif
+}
+
+int FreshProcessCase()
+{
+    const char* number = std::getenv(kFreshCase);
+    return number ? std::atoi(number) : -1;
+}
+
+int RunInAFreshProcess(int caseNumber)
+{
+    const testing::TestInfo& test = *testing::UnitTest::GetInstance()->current_test_info();
+    const std::string filter = std::string(" --gtest_filter=") + test.test_suite_name() + "." + test.name();
+    const std::string number = std::to_string(caseNumber);
+#ifdef _WIN32
+    SetEnvironmentVariableA(kFreshCase, number.c_str());
+    wchar_t self[MAX_PATH];
+    GetModuleFileNameW(nullptr, self, MAX_PATH);
+    // cmd takes the outer quotes off the whole line.
+    std::wstring command = L"\"\"" + std::wstring(self) + L"\"" + std::wstring(filter.begin(), filter.end()) + L"\"";
+    int code = _wsystem(command.c_str());
+    SetEnvironmentVariableA(kFreshCase, nullptr);
+#else
+    setenv(kFreshCase, number.c_str(), 1);
+    int status = std::system(("'" + std::filesystem::read_symlink("/proc/self/exe").string() + "'" + filter).c_str());
+    unsetenv(kFreshCase);
+    int code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+#endif
+    return code;
 }

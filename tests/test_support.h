@@ -36,3 +36,12 @@ private:
 
 // True when no handle of this process is open on the file.
 bool NoHandleOpenOn(const std::filesystem::path& path);
+
+// For cases that must run first thing in a process. In the test's own process, -1;
+// in a process started by RunInAFreshProcess, the case it was started for.
+int FreshProcessCase();
+// Runs the current test again in a new process of this program, with only that test
+// selected and FreshProcessCase() giving the case number there. Returns the new
+// process's exit code: 0 when everything checked there held (its failures are in
+// the output).
+int RunInAFreshProcess(int caseNumber);
