@@ -41,7 +41,8 @@ TEST_F(QuestionFile, AnEmptyFileOpensAndGivesNoCard)
 
 TEST_F(QuestionFile, JapaneseFileNamesOpen)
 {
-    auto path = folder.Write(u"単語 帳😀.csv", lines);
+    // Characters of one to four bytes in UTF-8, and one outside the BMP.
+    auto path = folder.Write(u"単語 帳😀é.csv", lines);
     QuestionDeck deck;
     EXPECT_TRUE(ReadQuestionFile(path.u16string().c_str(), deck));
     EXPECT_EQ(deck.items, cards);
@@ -52,6 +53,12 @@ TEST_F(QuestionFile, WhatCannotBeOpenedGivesFalseAndLeavesTheDeck)
     std::filesystem::create_directory(folder.Path() / "folder.csv");
     const std::u16string missing = (folder.Path() / "missing.csv").u16string();
     const std::u16string directory = (folder.Path() / "folder.csv").u16string();
+    // Halves of surrogate pairs that no file name can hold, alone or out of order.
+    const std::u16string lowAlone = missing + u"\xDC00.csv";
+    const std::u16string highAlone = missing + u"\xD800x.csv";
+    const std::u16string highAtTheEnd = missing + u"\xD800";
+    const std::u16string highThenHigh = missing + u"\xD800\xD800\xDC00.csv";
+    const std::u16string tooLong = missing + std::u16string(5000, u'a');
     struct Case {
         const char* name;
         const char16_t* path;
@@ -60,6 +67,11 @@ TEST_F(QuestionFile, WhatCannotBeOpenedGivesFalseAndLeavesTheDeck)
         {"folder", directory.c_str()},
         {"empty path", u""},
         {"no path", nullptr},
+        {"a low surrogate alone", lowAlone.c_str()},
+        {"a high surrogate alone", highAlone.c_str()},
+        {"a high surrogate at the end", highAtTheEnd.c_str()},
+        {"a high surrogate before a pair", highThenHigh.c_str()},
+        {"a path longer than any the system opens", tooLong.c_str()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -105,6 +117,19 @@ TEST_F(QuestionFile, OpensAFileThatAnotherHoldsForReadingAndWriting)
     QuestionDeck deck;
     EXPECT_TRUE(ReadQuestionFile(path.u16string().c_str(), deck));
     EXPECT_EQ(deck.items, cards);
+}
+
+// A file that opens but fails to read: the reading ends, and the open counts.
+TEST_F(QuestionFile, AReadErrorEndsTheReading)
+{
+#ifdef _WIN32
+    GTEST_SKIP() << "no file of Windows opens and then fails to read";
+#else
+    QuestionDeck deck;
+    deck.AddItem(u"前", u"まえ");
+    EXPECT_TRUE(ReadQuestionFile(u"/proc/self/mem", deck));   // reading offset 0 fails
+    EXPECT_EQ(deck.items, (Cards{{u"前", u"まえ"}}));
+#endif
 }
 
 #ifdef _WIN32
