@@ -56,6 +56,7 @@ const LineCase kLines[] = {
     // Two fields after the zero: they would make a card if a new line began there.
     {"ZeroByteDropsTheRestOfItsLine", "\x8C\xA2,\x82\xA2\0xyz,abc\r\n\x94\x4C,\x82\xCB\x82\xB1\r\n\0,\r\nq,r\n"sv,
      {{u"犬", u"い"}, {u"猫", u"ねこ\n"}, {u"q", u"r\n"}}},
+    {"NoFieldAfterAZero", "\x8C\xA2\0x,y\r\n\x94\x4C,\x82\xCB\x82\xB1\r\n"sv, {{u"猫", u"ねこ\n"}}},
     {"LoneCrIsAnOrdinaryCharacter", "\x8C\xA2,\x82\xA2\x82\xCA\r\x94\x4C,\x82\xCB\x82\xB1\r"sv, {{u"犬", u"いぬ\r猫"}}},
     {"LinesWithoutTwoFieldsGiveNoCard", "\r\n\x8C\xA2\r\n,,,\r\n\x94\x4C,\x82\xCB\x82\xB1\r\n\x8C\xA2,"sv, {{u"猫", u"ねこ\n"}}},
     {"EmptyFile", ""sv, {}},
