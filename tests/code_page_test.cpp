@@ -73,7 +73,7 @@ TEST_F(CodePage, CharactersReadAsTheWindowsTableHasThem)
 // four that the published table maps to U+F8F0-U+F8F3.
 TEST_F(CodePage, PlatformAgreesWithThePublishedTable)
 {
-    const CodePage& platform = CodePageInUse();
+    const ::CodePage& platform = CodePageInUse();     // the tables, not this fixture
     for (int row = 0; row < kCp932LeadCount; ++row) {
         for (int second = 0; second < 256; ++second) {
             unsigned char lead = kCp932Lead[row];

@@ -106,6 +106,9 @@ TEST_F(QuestionReader, LongLinesAreTakenIn1023UnitPieces)
         {"1500UnitsAreTwoLines", "q," + repeat("a", 1021) + "r," + repeat("b", 475) + "\n",
          {{u"q", units(u'a', 1021)}, {u"r", units(u'b', 475) + u"\n"}}},
         {"1023UnitsLeaveTheLfAlone", "q," + repeat("a", 1021) + "\ns,t\n", {{u"q", units(u'a', 1021)}, {u"s", u"t\n"}}},
+        // The zero ends the text, but counts among the units: the line ends 1019 units after it.
+        {"AZeroCountsAmongTheLinesUnits", "q,a" + std::string(1, '\0') + repeat("x", 1019) + "s,t\n",
+         {{u"q", u"a"}, {u"s", u"t\n"}}},
         {"UnitsAreCountedNotBytes", "\x8C\xA2," + repeat("\x82\xA2", 1021) + "\r\ns,t\r\n",
          {{u"犬", units(u'い', 1021)}, {u"s", u"t\n"}}},
     };
