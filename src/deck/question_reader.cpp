@@ -185,7 +185,8 @@ bool ReadLine(ByteSource& source, const Decoder& decoder, Line& line)
     int length = 0;
     for (;;) {
         // Ordinary characters, commas and line ends while two bytes are left in the
-        // window, so a pair or a CR LF never needs the next window here.
+        // window, so a pair or a CR LF never needs the next window here. Bytes 0x2C
+        // and 0x0A stand for the comma and LF in both modes of decoding.
         const unsigned char* next = source.next;
         const unsigned char* const end = source.end;
         while (length < kLineUnits && end - next >= 2) {
