@@ -1,6 +1,7 @@
 #include <string>
 #include <string_view>
 
+#include "code_page.h"
 #include "cp932_table.h"
 #include "question_file.h"
 #include "question_reader.h"
@@ -19,8 +20,19 @@ TEST_F(CodePage, LeadBytesAre81To9FAndE0ToFC)
 {
     for (int byte = 0; byte < 256; ++byte) {
         bool lead = (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
-        EXPECT_EQ(g_leadByte[byte], lead) << std::hex << byte;
+        EXPECT_EQ(CodePageInUse().leadByte[byte], lead) << std::hex << byte;
     }
+}
+
+// The NEC and IBM rows and the user-defined area included, whether the platform's
+// converter or the published table fills the tables.
+TEST_F(CodePage, Defines9604Pairs)
+{
+    int defined = 0;
+    for (int lead = 0; lead < 256; ++lead)
+        for (int second = 0; second < 256; ++second)
+            defined += CodePageInUse().pairUnit[lead][second] != 0;
+    EXPECT_EQ(defined, 9604);
 }
 
 // Characters where code page 932 differs from plain Shift_JIS or where decoders
@@ -61,21 +73,19 @@ TEST_F(CodePage, CharactersReadAsTheWindowsTableHasThem)
 // four that the published table maps to U+F8F0-U+F8F3.
 TEST_F(CodePage, PlatformAgreesWithThePublishedTable)
 {
-    int pairs = 0;
+    const ::CodePage& platform = CodePageInUse();     // the tables, not this fixture
     for (int row = 0; row < kCp932LeadCount; ++row) {
         for (int second = 0; second < 256; ++second) {
             unsigned char lead = kCp932Lead[row];
-            EXPECT_EQ(g_pairUnit[lead][second], kCp932Pair[row][second]) << std::hex << +lead << " " << second;
-            ++pairs;
+            EXPECT_EQ(platform.pairUnit[lead][second], kCp932Pair[row][second]) << std::hex << +lead << " " << second;
         }
     }
-    EXPECT_EQ(pairs, 15360);
     for (int byte = 1; byte < 256; ++byte) {
-        if (g_leadByte[byte])
+        if (platform.leadByte[byte])
             continue;
         bool mayBeRejected = byte == 0xA0 || byte >= 0xFD;
-        if (!(mayBeRejected && g_byteUnit[byte] == 0)) {
-            EXPECT_EQ(g_byteUnit[byte], kCp932Single[byte]) << std::hex << byte;
+        if (!(mayBeRejected && platform.byteUnit[byte] == 0)) {
+            EXPECT_EQ(platform.byteUnit[byte], kCp932Single[byte]) << std::hex << byte;
         }
     }
 }

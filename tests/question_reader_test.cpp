@@ -1,6 +1,9 @@
+#include <random>
 #include <string>
 #include <string_view>
 
+#include "code_page.h"
+#include "line_by_line_reader.h"
 #include "question_file.h"
 #include "question_reader.h"
 #include "read_in_windows.h"
@@ -50,12 +53,18 @@ const LineCase kLines[] = {
     {"OnlyTheCrBeforeLfIsDropped", "\x8C\xA2,\x82\xA2\x82\xCA\r\r\n"sv, {{u"犬", u"いぬ\r\n"}}},
     {"ZeroByteEndsTheLinesText", "\x8C\xA2,\x82\xA2\x82\xCA\0xyz\r\n\x94\x4C,\x82\xCB\x82\xB1\r\n"sv,
      {{u"犬", u"いぬ"}, {u"猫", u"ねこ\n"}}},
+    // Two fields after the zero: they would make a card if a new line began there.
+    {"ZeroByteDropsTheRestOfItsLine", "\x8C\xA2,\x82\xA2\0xyz,abc\r\n\x94\x4C,\x82\xCB\x82\xB1\r\n\0,\r\nq,r\n"sv,
+     {{u"犬", u"い"}, {u"猫", u"ねこ\n"}, {u"q", u"r\n"}}},
+    {"NoFieldAfterAZero", "\x8C\xA2\0x,y\r\n\x94\x4C,\x82\xCB\x82\xB1\r\n"sv, {{u"猫", u"ねこ\n"}}},
     {"LoneCrIsAnOrdinaryCharacter", "\x8C\xA2,\x82\xA2\x82\xCA\r\x94\x4C,\x82\xCB\x82\xB1\r"sv, {{u"犬", u"いぬ\r猫"}}},
     {"LinesWithoutTwoFieldsGiveNoCard", "\r\n\x8C\xA2\r\n,,,\r\n\x94\x4C,\x82\xCB\x82\xB1\r\n\x8C\xA2,"sv, {{u"猫", u"ねこ\n"}}},
     {"EmptyFile", ""sv, {}},
     {"CtrlZEndsTheData", "\x8C\xA2,\x82\xA2\x82\xCA\r\n\x1A\x94\x4C,\x82\xCB\x82\xB1\r\n"sv, {{u"犬", u"いぬ\n"}}},
     {"CtrlZFirstGivesNothing", "\x1A\x8C\xA2,\x82\xA2\x82\xCA\r\n"sv, {}},
     {"CtrlZInsideALine", "\x8C\xA2,\x82\xA2\x1A\x82\xCA\r\n"sv, {{u"犬", u"い"}}},
+    {"CtrlZInsideALineEndsAllReading", "\x8C\xA2,\x82\xA2\x1A\x82\xCA,x\r\n\x94\x4C,\x82\xCB\x82\xB1\r\n"sv,
+     {{u"犬", u"い"}}},
     {"CrBeforeCtrlZStays", "\x8C\xA2,\x82\xA2\r\x1A\n"sv, {{u"犬", u"い\r"}}},
     {"SecondByte5CIsNoBackslash", "\x95\x5C,\x82\xA8\x82\xE0\x82\xC4\r\n\x83\x5C,\x8F\x5C\r\n"sv,
      {{u"表", u"おもて\n"}, {u"ソ", u"十\n"}}},
@@ -97,6 +106,9 @@ TEST_F(QuestionReader, LongLinesAreTakenIn1023UnitPieces)
         {"1500UnitsAreTwoLines", "q," + repeat("a", 1021) + "r," + repeat("b", 475) + "\n",
          {{u"q", units(u'a', 1021)}, {u"r", units(u'b', 475) + u"\n"}}},
         {"1023UnitsLeaveTheLfAlone", "q," + repeat("a", 1021) + "\ns,t\n", {{u"q", units(u'a', 1021)}, {u"s", u"t\n"}}},
+        // The zero ends the text, but counts among the units: the line ends 1019 units after it.
+        {"AZeroCountsAmongTheLinesUnits", "q,a" + std::string(1, '\0') + repeat("x", 1019) + "s,t\n",
+         {{u"q", u"a"}, {u"s", u"t\n"}}},
         {"UnitsAreCountedNotBytes", "\x8C\xA2," + repeat("\x82\xA2", 1021) + "\r\ns,t\r\n",
          {{u"犬", units(u'い', 1021)}, {u"s", u"t\n"}}},
     };
@@ -109,12 +121,46 @@ TEST_F(QuestionReader, LongLinesAreTakenIn1023UnitPieces)
 TEST_F(QuestionReader, AByteThatIsNoCharacterCutsTheLine)
 {
     // The published table defines every single byte; the platform's may leave some out.
-    const char16_t kept = g_byteUnit[0xA0];
-    g_byteUnit[0xA0] = 0;
+    static CodePage withoutA0;
+    withoutA0 = CodePageInUse();
+    withoutA0.byteUnit[0xA0] = 0;
+    UseCodePage(withoutA0);
     EXPECT_EQ(Read("\x8C\xA2,\x82\xA2\xA0\x82\xCA,x\r\n\x94\x4C,\x82\xCB\x82\xB1\r\n"sv),
               (Cards{{u"犬", u"い"}, {u"ぬ", u"x\n"}, {u"猫", u"ねこ\n"}}));
     EXPECT_EQ(Read("\x8C\xA2,\x82\xA2\r\n\xA0\x94\x4C,\x82\xCB\x82\xB1\r\n"sv), (Cards{{u"犬", u"い\n"}}));
-    g_byteUnit[0xA0] = kept;
+    ASSERT_TRUE(SelectJapaneseLocale());
+}
+
+// Bytes drawn mostly from those that end fields, lines, characters or the data,
+// read by the program's reader and the line-by-line one, whole and in windows.
+TEST_F(QuestionReader, ReadsAsTheLineByLineReaderDoes)
+{
+    const std::string_view pieces[] = {
+        ","sv, "\r"sv, "\n"sv, "\r\n"sv, "\x1A"sv, "\0"sv, "a"sv, "xyz"sv, "\xB2"sv, "\xA0"sv, "\x80"sv,
+        "\x82"sv, "\x82\xA2"sv, "\x8C\xA2"sv, "\x95\x5C"sv, "\x85\x40"sv, "\xFC"sv, "\xFD"sv,
+    };
+    std::mt19937 random(932);
+    for (int input = 0; input < 3000; ++input) {
+        std::string bytes;
+        const int count = input % 100 == 0 ? 1400 : static_cast<int>(random() % 40);
+        for (int piece = 0; piece < count; ++piece) {
+            // Long inputs are mostly ordinary text, so that they reach the 1023-unit limit.
+            bool plain = count > 40 && random() % 64 != 0;
+            bytes += plain ? "\x82\xA2"sv : pieces[random() % std::size(pieces)];
+        }
+        SCOPED_TRACE(testing::PrintToString(bytes));
+        for (size_t width : {0, 1, 2, 3, 7}) {
+            QuestionDeck reference;
+            Windows windows{bytes, width == 0 ? bytes.size() : width};
+            ByteSource source;
+            source.fill = FillNextWindow;
+            source.file = &windows;
+            ReadQuestionsLineByLine(source, reference);
+            QuestionDeck deck;
+            ReadInWindows(bytes, width, deck);
+            ASSERT_EQ(deck.items, reference.items) << "in windows of " << width << " bytes";
+        }
+    }
 }
 
 TEST_F(QuestionReader, AppendsToTheDeckAndLeavesItsOrderAlone)

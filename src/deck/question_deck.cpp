@@ -28,13 +28,18 @@ QuestionDeck::QuestionDeck()
     items.reserve(1000);
 }
 
-void QuestionDeck::AddItem(const char16_t* question, const char16_t* answer)
+void QuestionDeck::AddItem(std::u16string_view question, std::u16string_view answer)
 {
     // Build the card before growing, so that a failure at either step leaves the deck as it was.
-    QuestionItem item{question ? question : u"", answer ? answer : u""};
+    QuestionItem item{std::u16string(question), std::u16string(answer)};
     if (items.size() == items.capacity())
         items.reserve(std::max(items.capacity() + items.capacity() / 2, items.size() + 1));
     items.push_back(std::move(item));
+}
+
+void QuestionDeck::AddItem(const char16_t* question, const char16_t* answer)
+{
+    AddItem(std::u16string_view(question ? question : u""), std::u16string_view(answer ? answer : u""));
 }
 
 void QuestionDeck::Clear()

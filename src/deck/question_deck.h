@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // One card: the text shown first and the text revealed one interval later.
@@ -23,8 +24,10 @@ struct QuestionDeck {
 
     QuestionDeck();
 
-    // Appends a card holding copies of both texts; a null text counts as empty.
-    // On std::bad_alloc the deck holds the cards it held before.
+    // Appends a card holding copies of both texts. On std::bad_alloc the deck holds
+    // the cards it held before.
+    void AddItem(std::u16string_view question, std::u16string_view answer);
+    // The same for zero-terminated texts; a null text counts as empty.
     void AddItem(const char16_t* question, const char16_t* answer);
     // Drops every card but keeps the room reserved for them.
     void Clear();

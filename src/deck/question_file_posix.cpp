@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "code_page.h"
 #include "cp932_table.h"
 #include "question_reader.h"
 
@@ -92,14 +93,16 @@ int OpenForReading(const char16_t* path)
 
 bool SelectJapaneseLocale()
 {
+    static CodePage japanese;   // 130 KB: not on the stack
     for (int row = 0; row < kCp932LeadCount; ++row) {
         unsigned char lead = kCp932Lead[row];
-        g_leadByte[lead] = true;
+        japanese.leadByte[lead] = true;
         for (int second = 0; second < 256; ++second)
-            g_pairUnit[lead][second] = kCp932Pair[row][second];
+            japanese.pairUnit[lead][second] = kCp932Pair[row][second];
     }
     for (int byte = 0; byte < 256; ++byte)
-        g_byteUnit[byte] = kCp932Single[byte];
+        japanese.byteUnit[byte] = kCp932Single[byte];
+    UseCodePage(japanese);
     return true;
 }
 

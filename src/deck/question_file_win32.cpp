@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 
+#include "code_page.h"
 #include "question_reader.h"
 
 static_assert(sizeof(wchar_t) == sizeof(char16_t), "the deck's texts are the platform's UTF-16");
@@ -29,7 +30,7 @@ BOOL CALLBACK FindJapanese(LPSTR name)
 }
 
 // The unit of one character of the code page, or 0 when the bytes are no character.
-char16_t Convert(UINT codePage, const char* bytes, int count)
+char16_t CharacterUnit(UINT codePage, const char* bytes, int count)
 {
     wchar_t unit;
     if (MultiByteToWideChar(codePage, MB_PRECOMPOSED | MB_ERR_INVALID_CHARS, bytes, count, &unit, 1) != 1)
@@ -71,22 +72,24 @@ bool SelectJapaneseLocale()
 
     // One conversion per character of the code page, once, so that reading a file
     // costs a table look-up per character instead of a platform call.
+    static CodePage japanese;   // 130 KB: not on the stack
     for (int range = 0; range < MAX_LEADBYTES && info.LeadByte[range] != 0; range += 2)
         for (int lead = info.LeadByte[range]; lead <= info.LeadByte[range + 1]; ++lead)
-            g_leadByte[lead] = true;
+            japanese.leadByte[lead] = true;
     for (int byte = 0; byte < 256; ++byte) {
         char bytes[2] = {static_cast<char>(byte), 0};
-        if (!g_leadByte[byte]) {
-            g_byteUnit[byte] = Convert(codePage, bytes, 1);
+        if (!japanese.leadByte[byte]) {
+            japanese.byteUnit[byte] = CharacterUnit(codePage, bytes, 1);
             continue;
         }
-        g_byteUnit[byte] = 0;
-        g_pairUnit[byte][0] = 0;    // a lead byte and 0x00 fail to decode, whatever the platform says
+        japanese.byteUnit[byte] = 0;
+        japanese.pairUnit[byte][0] = 0;    // a lead byte and 0x00 fail to decode, whatever the platform says
         for (int second = 1; second < 256; ++second) {
             bytes[1] = static_cast<char>(second);
-            g_pairUnit[byte][second] = Convert(codePage, bytes, 2);
+            japanese.pairUnit[byte][second] = CharacterUnit(codePage, bytes, 2);
         }
     }
+    UseCodePage(japanese);
     return true;
 }
 
