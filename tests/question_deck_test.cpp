@@ -170,7 +170,8 @@ TEST(QuestionDeck, AddItemKeepsCopiesOfTheCallersTexts)
     question[0] = u'猫';
     answer[0] = 0;
     deck.AddItem(u"", nullptr);
-    EXPECT_EQ(deck.items, (Cards{{u"犬", u"いぬ\n"}, {u"", u""}}));
+    deck.AddItem(nullptr, u"");
+    EXPECT_EQ(deck.items, (Cards{{u"犬", u"いぬ\n"}, {u"", u""}, {u"", u""}}));
     deck.DrawNext();
     deck.DrawNext();
     EXPECT_EQ(deck.questionText[0], 0);

@@ -163,6 +163,31 @@ TEST_F(QuestionReader, ReadsAsTheLineByLineReaderDoes)
     }
 }
 
+// A read that succeeds with no bytes is the end of the file, as a read at the end
+// is, whatever would come after it.
+TEST_F(QuestionReader, AReadOfNoBytesEndsTheData)
+{
+    struct Reads {
+        std::string_view blocks[3] = {"\x8C\xA2,\x82\xA2\x82\xCA\r\n\x94\x4C", "", ",\x82\xCB\x82\xB1\r\n"};
+        int next = 0;
+    } reads;
+    ByteSource source;
+    source.file = &reads;
+    source.fill = [](ByteSource& s) {
+        Reads& r = *static_cast<Reads*>(s.file);
+        if (r.next == 3)
+            return false;
+        std::string_view block = r.blocks[r.next++];
+        s.next = reinterpret_cast<const unsigned char*>(block.data());
+        s.end = s.next + block.size();
+        return true;
+    };
+    QuestionDeck deck;
+    ReadQuestions(source, deck);
+    EXPECT_EQ(deck.items, (Cards{{u"犬", u"いぬ\n"}}));
+    EXPECT_EQ(reads.next, 2);
+}
+
 TEST_F(QuestionReader, AppendsToTheDeckAndLeavesItsOrderAlone)
 {
     QuestionDeck deck;
