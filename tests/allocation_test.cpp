@@ -47,7 +47,9 @@ std::u16string Text(char16_t first, int card) { return std::u16string(40, first)
 
 TEST(Allocation, AddItemThatRunsOutOfMemoryLeavesTheDeckAsItWas)
 {
-    for (int full : {0, 1}) {
+    // A question short enough to need no allocation of its own, or long enough to need one.
+    for (int full : {0, 1, 2}) {
+        const std::u16string question = full == 2 ? u"q" : Text(u'Q', 0);
         for (long failAt = 0;; ++failAt) {
             SCOPED_TRACE(testing::Message() << (full ? "full deck" : "deck with room") << ", allocation " << failAt);
             QuestionDeck deck;
@@ -60,7 +62,7 @@ TEST(Allocation, AddItemThatRunsOutOfMemoryLeavesTheDeckAsItWas)
             {
                 Counting counting(failAt);
                 try {
-                    deck.AddItem(Text(u'Q', 0).c_str(), Text(u'A', 0).c_str());
+                    deck.AddItem(question.c_str(), Text(u'A', 0).c_str());
                 } catch (const std::bad_alloc&) {
                     added = false;
                 }

@@ -172,6 +172,7 @@ TEST(QuestionDeck, AddItemKeepsCopiesOfTheCallersTexts)
     deck.AddItem(u"", nullptr);
     deck.AddItem(nullptr, u"");
     EXPECT_EQ(deck.items, (Cards{{u"犬", u"いぬ\n"}, {u"", u""}, {u"", u""}}));
+    EXPECT_NE(deck.items[0], (QuestionItem{u"犬", u"ねこ\n"}));
     deck.DrawNext();
     deck.DrawNext();
     EXPECT_EQ(deck.questionText[0], 0);

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <fstream>
 #include <string>
+#include <thread>
 
 #include "question_file.h"
 #include "question_reader.h"
@@ -41,8 +42,9 @@ TEST_F(QuestionFile, AnEmptyFileOpensAndGivesNoCard)
 
 TEST_F(QuestionFile, JapaneseFileNamesOpen)
 {
-    // Characters of one to four bytes in UTF-8, and one outside the BMP.
-    auto path = folder.Write(u"単語 帳😀é.csv", lines);
+    // Characters of one to four bytes in UTF-8, one outside the BMP, and one above
+    // the surrogates.
+    auto path = folder.Write(u"単語 帳（１）😀é.csv", lines);
     QuestionDeck deck;
     EXPECT_TRUE(ReadQuestionFile(path.u16string().c_str(), deck));
     EXPECT_EQ(deck.items, cards);
@@ -58,6 +60,7 @@ TEST_F(QuestionFile, WhatCannotBeOpenedGivesFalseAndLeavesTheDeck)
     const std::u16string highAlone = missing + u"\xD800x.csv";
     const std::u16string highAtTheEnd = missing + u"\xD800";
     const std::u16string highThenHigh = missing + u"\xD800\xD800\xDC00.csv";
+    const std::u16string highThenPrivate = missing + u"\xD800\xE000.csv";
     const std::u16string tooLong = missing + std::u16string(5000, u'a');
     struct Case {
         const char* name;
@@ -71,6 +74,7 @@ TEST_F(QuestionFile, WhatCannotBeOpenedGivesFalseAndLeavesTheDeck)
         {"a high surrogate alone", highAlone.c_str()},
         {"a high surrogate at the end", highAtTheEnd.c_str()},
         {"a high surrogate before a pair", highThenHigh.c_str()},
+        {"a high surrogate before a character above the surrogates", highThenPrivate.c_str()},
         {"a path longer than any the system opens", tooLong.c_str()},
     };
     for (const Case& c : cases) {
@@ -119,14 +123,31 @@ TEST_F(QuestionFile, OpensAFileThatAnotherHoldsForReadingAndWriting)
     EXPECT_EQ(deck.items, cards);
 }
 
-// A file that opens but fails to read: the reading ends, and the open counts.
+// A file that opens but fails to read: the reading ends there, the cards read so far
+// stay, and the open counts.
 TEST_F(QuestionFile, AReadErrorEndsTheReading)
 {
-#ifdef _WIN32
-    GTEST_SKIP() << "no file of Windows opens and then fails to read";
-#else
     QuestionDeck deck;
     deck.AddItem(u"前", u"まえ");
+#ifdef _WIN32
+    // A pipe whose other end writes a card and a half, waits until they are read,
+    // and goes away: the next read fails, in the middle of a line.
+    const wchar_t name[] = L"\\\\.\\pipe\\tarrowin-read-error";
+    HANDLE pipe = CreateNamedPipeW(name, PIPE_ACCESS_OUTBOUND, PIPE_TYPE_BYTE | PIPE_WAIT, 1, 4096, 4096, 0, nullptr);
+    ASSERT_NE(pipe, INVALID_HANDLE_VALUE);
+    std::thread writer([pipe, this] {
+        ConnectNamedPipe(pipe, nullptr);
+        const std::string bytes = lines.substr(0, lines.size() - 4);    // ends after ね of ねこ
+        DWORD written = 0;
+        WriteFile(pipe, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+        FlushFileBuffers(pipe);
+        DisconnectNamedPipe(pipe);
+    });
+    EXPECT_TRUE(ReadQuestionFile(reinterpret_cast<const char16_t*>(name), deck));
+    writer.join();
+    CloseHandle(pipe);
+    EXPECT_EQ(deck.items, (Cards{{u"前", u"まえ"}, {u"犬", u"いぬ\n"}, {u"猫", u"ね"}}));
+#else
     EXPECT_TRUE(ReadQuestionFile(u"/proc/self/mem", deck));   // reading offset 0 fails
     EXPECT_EQ(deck.items, (Cards{{u"前", u"まえ"}}));
 #endif

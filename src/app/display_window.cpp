@@ -20,7 +20,7 @@ constexpr wchar_t kTitleSuffix[] = L" - Velquist Tarrowin";
 static QuestionDeck& Deck()
 {
     // Made on the window's first message and freed when the program exits.
-    static QuestionDeck deck;
+    static QuestionDeck deck;   // GCOVR_EXCL_BR_LINE: a guard against other threads; there are none
     return deck;
 }
 

@@ -67,7 +67,7 @@ bool FillFromFile(ByteSource& source)
     ssize_t got;
     do
         got = read(file.descriptor, file.buffer, sizeof file.buffer);
-    while (got < 0 && errno == EINTR);
+    while (got < 0 && errno == EINTR);     // GCOVR_EXCL_BR_LINE: a signal during a read
     if (got <= 0)
         return false;
     source.next = file.buffer;
@@ -82,7 +82,7 @@ int OpenForReading(const char16_t* path)
         return -1;
     int descriptor = open(name, O_RDONLY | O_CLOEXEC);
     struct stat status;
-    if (descriptor >= 0 && (fstat(descriptor, &status) != 0 || S_ISDIR(status.st_mode))) {
+    if (descriptor >= 0 && (fstat(descriptor, &status) != 0 || S_ISDIR(status.st_mode))) {   // GCOVR_EXCL_BR_LINE: fstat fails
         close(descriptor);
         return -1;
     }

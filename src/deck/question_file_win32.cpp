@@ -21,7 +21,7 @@ BOOL CALLBACK FindJapanese(LPSTR name)
 {
     LCID locale = std::strtoul(name, nullptr, 16);
     char abbreviation[16];
-    if (GetLocaleInfoA(locale, LOCALE_SABBREVLANGNAME, abbreviation, sizeof abbreviation) != 0
+    if (GetLocaleInfoA(locale, LOCALE_SABBREVLANGNAME, abbreviation, sizeof abbreviation) != 0  // GCOVR_EXCL_BR_LINE: a listed locale has a name
         && lstrcmpiA(abbreviation, "JPN") == 0) {
         g_japanese = locale;
         return FALSE;
@@ -61,6 +61,8 @@ bool SelectJapaneseLocale()
     g_japanese = 0;
     EnumSystemLocalesA(FindJapanese, LCID_INSTALLED);
     char number[8];
+    // The platform's failures, which no test can bring about (Wine has the locale).
+    // GCOVR_EXCL_START
     if (g_japanese == 0
         || GetLocaleInfoA(g_japanese, LOCALE_IDEFAULTANSICODEPAGE, number, sizeof number) == 0)
         return false;
@@ -69,11 +71,12 @@ bool SelectJapaneseLocale()
     if (!IsValidCodePage(codePage) || !IsValidLocale(g_japanese, LCID_INSTALLED)
         || !GetCPInfo(codePage, &info) || info.MaxCharSize != 2)
         return false;
+    // GCOVR_EXCL_STOP
 
     // One conversion per character of the code page, once, so that reading a file
     // costs a table look-up per character instead of a platform call.
     static CodePage japanese;   // 130 KB: not on the stack
-    for (int range = 0; range < MAX_LEADBYTES && info.LeadByte[range] != 0; range += 2)
+    for (int range = 0; range < MAX_LEADBYTES && info.LeadByte[range] != 0; range += 2)   // GCOVR_EXCL_BR_LINE: never all ranges
         for (int lead = info.LeadByte[range]; lead <= info.LeadByte[range + 1]; ++lead)
             japanese.leadByte[lead] = true;
     for (int byte = 0; byte < 256; ++byte) {

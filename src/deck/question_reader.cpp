@@ -49,7 +49,7 @@ void Decoder::Prepare()
 // Made on first use, so that it is there whenever a reader or a platform's half needs it.
 Decoder& TheDecoder()
 {
-    static Decoder decoder;
+    static Decoder decoder;     // GCOVR_EXCL_BR_LINE: a guard against other threads; there are none
     return decoder;
 }
 
@@ -252,7 +252,7 @@ void ReadQuestions(ByteSource& source, CardReceiver receive, void* receiver)
             if (line.HasCard())
                 receive(receiver, line.Question(), line.Answer());
         }
-    } catch (const std::bad_alloc&) {
+    } catch (const std::bad_alloc&) {   // GCOVR_EXCL_BR_LINE: nothing else is thrown
         // Out of memory: the receiver keeps what it took and the caller closes the file.
     }
 }
