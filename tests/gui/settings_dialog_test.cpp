@@ -242,6 +242,9 @@ TEST(SettingsDialog, TheTwoOrdersExcludeEachOther)
     }
     Click(settings, IDOK);
     EXPECT_EQ(NextOutcome(host).randomChosen, 1);
+    // The next opening is in file order again, and its OK stores that.
+    Click(host.WaitForWindow(kCaption), IDOK);
+    EXPECT_EQ(NextOutcome(host).randomChosen, 0);
     CloseAndExpectExit(host, host.WaitForWindow(kCaption));
 }
 
