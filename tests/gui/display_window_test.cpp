@@ -136,6 +136,13 @@ HWND StartDrill(Program& drill, const std::wstring& path, const wchar_t* interva
     return ShownDisplayOf(drill);
 }
 
+// Presses 問題変更 and returns the settings dialog it opens.
+HWND ChangeQuestions(const Program& drill, HWND display)
+{
+    Click(display, IDC_CHANGE_SET);
+    return drill.WaitForWindow(kSettings);
+}
+
 // Confirms the settings of a change of questions, and returns once the drill
 // start that ran them has finished.
 void ConfirmChange(Program& drill, HWND display, const std::wstring& path, const wchar_t* interval)
@@ -344,8 +351,7 @@ TEST(Drill, ChangeOfQuestionsKeepsTheOldCardUntilTheFirstStepOfTheNewFile)
     Click(display, IDC_PAUSE);
     Settle(display, IDC_CHANGE_SET);
 
-    Click(display, IDC_CHANGE_SET);
-    HWND settings = drill.WaitForWindow(kSettings);
+    HWND settings = ChangeQuestions(drill, display);
     EXPECT_EQ(TextOf(settings, IDC_CSV_PATH), first);
     EXPECT_EQ(Showing(display), (Lines{L"犬", L""}));
     ConfirmChange(drill, display, second, kByHand);
@@ -375,8 +381,7 @@ TEST(Drill, NoStepComesWhileAChangeOfQuestionsIsBeingChosen)
     HWND display = StartDrill(drill, path, L"50");
     WaitForLines(display, {L"犬", L"いぬ\n"});
 
-    Click(display, IDC_CHANGE_SET);
-    HWND settings = drill.WaitForWindow(kSettings);
+    HWND settings = ChangeQuestions(drill, display);
     const Lines held = Showing(display);
     Sleep(10 * interval);
     EXPECT_EQ(Showing(display), held);
@@ -414,8 +419,7 @@ TEST(Drill, AFileThatFailsToOpenAfterAChangeLeavesTheOldCardAndAnEmptyDeck)
     Tick(display);
 
     // The file goes away between the choice and the loading.
-    Click(display, IDC_CHANGE_SET);
-    HWND settings = drill.WaitForWindow(kSettings);
+    HWND settings = ChangeQuestions(drill, display);
     BrowseTo(drill, settings, IDC_BROWSE, gone);
     ASSERT_TRUE(DeleteFileW(gone.c_str()));
     Click(settings, IDOK);
@@ -442,8 +446,7 @@ TEST(Drill, AWindowClosedWhileAFailingFileIsChosenEndsAfterTheErrorWithoutAsking
     Program drill(L"tarrowin.exe");
     HWND display = StartDrill(drill, first, kByHand);
 
-    Click(display, IDC_CHANGE_SET);
-    HWND settings = drill.WaitForWindow(kSettings);
+    HWND settings = ChangeQuestions(drill, display);
     ClickCloseBox(display);
     BrowseTo(drill, settings, IDC_BROWSE, gone);
     ASSERT_TRUE(DeleteFileW(gone.c_str()));
@@ -531,8 +534,7 @@ TEST(Drill, WhileTheSettingsAreOpenTheWindowStaysLive)
 
     // Changing questions stops the timer, but a pause and a resume start it again:
     // the old cards go on under the open settings dialog.
-    Click(display, IDC_CHANGE_SET);
-    HWND settings = drill.WaitForWindow(kSettings);
+    HWND settings = ChangeQuestions(drill, display);
     Click(display, IDC_PAUSE);
     Settle(display, IDC_CHANGE_SET);
     EXPECT_EQ(TextOf(display, IDC_PAUSE), L"再開");
@@ -553,8 +555,7 @@ TEST(Drill, ClosingWhileTheSettingsAreOpenEndsOnceTheyAreDone)
     Program drill(L"tarrowin.exe");
     HWND display = StartDrill(drill, first, kByHand);
 
-    Click(display, IDC_CHANGE_SET);
-    HWND settings = drill.WaitForWindow(kSettings);
+    HWND settings = ChangeQuestions(drill, display);
     ClickCloseBox(display);
     Settle(display, IDC_CHANGE_SET);
     EXPECT_TRUE(IsWindow(settings));
@@ -572,8 +573,7 @@ TEST(Drill, NestedChangesOfQuestionsFinishInnermostFirst)
     Program drill(L"tarrowin.exe");
     HWND display = StartDrill(drill, first, kByHand);
 
-    Click(display, IDC_CHANGE_SET);
-    HWND outer = drill.WaitForWindow(kSettings);
+    HWND outer = ChangeQuestions(drill, display);
     Click(display, IDC_CHANGE_SET);
     HWND inner = SecondSettingsDialog(drill, outer);
 
@@ -593,8 +593,7 @@ TEST(Drill, NestedChangesOfQuestionsFinishInnermostFirst)
     EXPECT_EQ(Showing(display), (Lines{L"空", L""}));
 
     // Closing any of the nested dialogs ends the program once all are done.
-    Click(display, IDC_CHANGE_SET);
-    outer = drill.WaitForWindow(kSettings);
+    outer = ChangeQuestions(drill, display);
     Click(display, IDC_CHANGE_SET);
     inner = SecondSettingsDialog(drill, outer);
     ClickCloseBox(inner);
