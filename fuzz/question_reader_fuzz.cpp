@@ -17,9 +17,9 @@ using namespace std::literals;
 
 namespace {
 
-bool IsField(const std::u16string& text)
+bool IsField(std::u16string_view text)
 {
-    return !text.empty() && text.find_first_of(u",\0"sv) == std::u16string::npos;
+    return !text.empty() && text.find_first_of(u",\0"sv) == text.npos;
 }
 
 // Code page 932 as the platform's converter has it, which leaves 0xA0 and

@@ -11,6 +11,7 @@
 namespace {
 
 long g_allocations;     // counted while g_counting
+long g_frees;
 bool g_counting;
 long g_failAt = -1;     // the allocation, counted from 0, that fails
 
@@ -25,8 +26,13 @@ void* operator new(std::size_t size)
     throw std::bad_alloc();
 }
 
-void operator delete(void* block) noexcept { std::free(block); }
-void operator delete(void* block, std::size_t) noexcept { std::free(block); }
+void operator delete(void* block) noexcept
+{
+    g_frees += g_counting && block;
+    std::free(block);
+}
+
+void operator delete(void* block, std::size_t) noexcept { operator delete(block); }
 
 namespace {
 
@@ -34,45 +40,53 @@ namespace {
 struct Counting {
     explicit Counting(long failAt = -1)
     {
-        g_allocations = 0;
+        g_allocations = g_frees = 0;
         g_failAt = failAt;
         g_counting = true;
     }
     ~Counting() { g_counting = false; }
     long Count() const { return g_allocations; }
+    long Freed() const { return g_frees; }
 };
 
 // Long enough that no string keeps it in place without allocating.
 std::u16string Text(char16_t first, int card) { return std::u16string(40, first) + std::u16string(card + 1, u'.'); }
 
+// Longer than a block of the deck's texts: each takes an allocation of its own.
+std::u16string LongText(char16_t first) { return std::u16string(40000, first); }
+
 TEST(Allocation, AddItemThatRunsOutOfMemoryLeavesTheDeckAsItWas)
 {
     // A question short enough to need no allocation of its own, or long enough to need one.
-    for (int full : {0, 1, 2}) {
-        const std::u16string question = full == 2 ? u"q" : Text(u'Q', 0);
-        for (long failAt = 0;; ++failAt) {
-            SCOPED_TRACE(testing::Message() << (full ? "full deck" : "deck with room") << ", allocation " << failAt);
-            QuestionDeck deck;
-            int count = full ? 1000 : 10;
-            for (int card = 0; card < count; ++card)
-                deck.AddItem(Text(u'q', card).c_str(), Text(u'a', card).c_str());
-            const Cards before = deck.items;
-            const size_t room = deck.items.capacity();
-            bool added = true;
-            {
-                Counting counting(failAt);
-                try {
-                    deck.AddItem(question.c_str(), Text(u'A', 0).c_str());
-                } catch (const std::bad_alloc&) {
-                    added = false;
+    for (int full : {0, 1}) {
+        for (const std::u16string& question : {std::u16string(u"q"), LongText(u'Q')}) {
+            for (long failAt = 0;; ++failAt) {
+                SCOPED_TRACE(testing::Message() << (full ? "full deck" : "deck with room") << ", question of "
+                                                << question.size() << ", allocation " << failAt);
+                QuestionDeck deck;
+                int count = full ? 1000 : 10;
+                for (int card = 0; card < count; ++card)
+                    deck.AddItem(Text(u'q', card).c_str(), Text(u'a', card).c_str());
+                const Cards before = deck.items;
+                const size_t room = deck.items.capacity();
+                const std::u16string answer = LongText(u'A');
+                bool added = true;
+                {
+                    Counting counting(failAt);
+                    try {
+                        deck.AddItem(question.c_str(), answer.c_str());
+                    } catch (const std::bad_alloc&) {
+                        added = false;
+                    }
                 }
+                if (added) {
+                    EXPECT_EQ(deck.items.size(), before.size() + 1);
+                    EXPECT_EQ(failAt, (question.size() > 1) + 1 + full) << "allocations that could fail";
+                    break;
+                }
+                EXPECT_EQ(deck.items, before);
+                EXPECT_EQ(deck.items.capacity(), room);
             }
-            if (added) {
-                EXPECT_EQ(deck.items.size(), before.size() + 1);
-                break;
-            }
-            EXPECT_EQ(deck.items, before);
-            EXPECT_EQ(deck.items.capacity(), room);
         }
     }
 }
@@ -84,7 +98,7 @@ TEST(Allocation, ReadingThatRunsOutOfMemoryKeepsTheCardsReadAndClosesTheFile)
     std::string lines;
     Cards all;
     for (int card = 0; card < 1200; ++card) {
-        // Long enough texts that each takes an allocation.
+        // Long enough texts that they fill several blocks.
         const std::string number = std::to_string(card);
         lines += std::string(20, 'q') + number + ",\x82\xA2\x82\xCA" + std::string(20, 'a') + "\r\n";
         all.push_back({std::u16string(20, u'q') + std::u16string(number.begin(), number.end()),
@@ -93,20 +107,26 @@ TEST(Allocation, ReadingThatRunsOutOfMemoryKeepsTheCardsReadAndClosesTheFile)
     auto path = folder.Write("cards.csv", lines);
     const std::u16string pathText = path.u16string();
 
-    // Each card takes two allocations, and the 1001st card a third to grow the room:
-    // fail the first ones, some in between, each of the 1001st card's and the last.
-    for (long failAt : {0L, 1L, 2L, 3L, 1001L, 1999L, 2000L, 2001L, 2002L, 2400L}) {
+    // Each allocation in turn fails: the blocks of texts and, at the 1001st card, the room.
+    for (long failAt = 0;; ++failAt) {
         SCOPED_TRACE(failAt);
         QuestionDeck deck;
         bool opened;
+        long allocations;
         {
             Counting counting(failAt);
             opened = ReadQuestionFile(pathText.c_str(), deck);
+            allocations = counting.Count();
         }
         EXPECT_TRUE(opened);
+        EXPECT_TRUE(NoHandleOpenOn(path));
+        if (allocations == failAt) {
+            EXPECT_EQ(deck.items, all);
+            EXPECT_EQ(failAt, 3) << "two blocks of texts and the larger room";
+            break;
+        }
         EXPECT_EQ(deck.items, Cards(all.begin(), all.begin() + deck.items.size()));
         EXPECT_LT(deck.items.size(), all.size());
-        EXPECT_TRUE(NoHandleOpenOn(path));
     }
 }
 
@@ -124,7 +144,7 @@ TEST(Allocation, DrawingAllocatesNothing)
     }
 }
 
-TEST(Allocation, ReadingAFileAllocatesOnlyTheCardsTexts)
+TEST(Allocation, ReadingAFileAllocatesOnlyBlocksForTheTextsAndClearFreesThem)
 {
     ASSERT_TRUE(SelectJapaneseLocale());
     ScratchFolder folder;
@@ -133,9 +153,18 @@ TEST(Allocation, ReadingAFileAllocatesOnlyTheCardsTexts)
         lines += std::string(30, 'q') + "," + std::string(30, 'a') + "\n";
     const std::u16string path = folder.Write("cards.csv", lines).u16string();
     QuestionDeck deck;
-    Counting counting;
-    ASSERT_TRUE(ReadQuestionFile(path.c_str(), deck));
-    EXPECT_EQ(counting.Count(), 2 * 900);
+    for (int read = 0; read < 2; ++read) {
+        SCOPED_TRACE(read);
+        {
+            // 900 cards of 31 + 32 units with their zeros: 113,400 bytes, two blocks of 64 KiB.
+            Counting counting;
+            ASSERT_TRUE(ReadQuestionFile(path.c_str(), deck));
+            EXPECT_EQ(counting.Count(), 2);
+        }
+        Counting counting;
+        deck.Clear();
+        EXPECT_EQ(counting.Freed(), 2);
+    }
 }
 
 } // namespace

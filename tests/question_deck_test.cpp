@@ -154,8 +154,7 @@ TEST(QuestionDeck, TextsAreCopiedExactlyAndCutTo255Units)
         std::fill(std::begin(deck.answerText), std::end(deck.answerText), u'#');
         deck.AddItem(question.c_str(), answer.c_str());
         deck.DrawNext();
-        EXPECT_EQ(deck.items[0].question, question);
-        EXPECT_EQ(deck.items[0].answer, answer);
+        EXPECT_EQ(deck.items[0], QuestionItem(question, answer));
         EXPECT_EQ(std::u16string(deck.questionText), question.substr(0, c.shown));
         EXPECT_EQ(std::u16string(deck.answerText), answer.substr(0, c.shown));
     }
@@ -189,10 +188,8 @@ TEST(QuestionDeck, RoomGrowsByHalfWhenFull)
             rooms.push_back(deck.items.capacity());
     }
     EXPECT_EQ(rooms, (std::vector<size_t>{1000, 1500, 2250, 3375, 5062, 7593, 11389}));
-    for (int card : {0, 999, 1000, 7593}) {
-        EXPECT_EQ(deck.items[card].question, Question(card));
-        EXPECT_EQ(deck.items[card].answer, Answer(card));
-    }
+    for (int card : {0, 999, 1000, 7593})
+        EXPECT_EQ(deck.items[card], QuestionItem(Question(card), Answer(card)));
 }
 
 TEST(QuestionDeck, ClearDropsTheCardsButKeepsTheRoomAndTheRest)

@@ -14,24 +14,66 @@ int NextRandom()
     return static_cast<int>((g_randomState >> 16) & 0x7FFF);
 }
 
-void CopyText(const std::u16string& text, char16_t (&buffer)[256])
+void CopyText(std::u16string_view text, char16_t (&buffer)[256])
 {
     size_t length = std::min<size_t>(text.size(), 255);
     text.copy(buffer, length);
     buffer[length] = 0;
 }
 
+// A longer text gets a block of its own.
+constexpr size_t kBlockBytes = 64 * 1024;
+constexpr size_t kOwnBlockBytes = kBlockBytes / 4;
+
 } // namespace
+
+void* TextStore::do_allocate(size_t bytes, size_t alignment)
+{
+    // Strings ask for no more than a pointer's alignment, which every block's start has.
+    size_t skip = -reinterpret_cast<uintptr_t>(free_) & (alignment - 1);
+    if (skip + bytes > left_) {
+        const bool own = bytes > kOwnBlockBytes;
+        Block* block = static_cast<Block*>(::operator new(sizeof(Block) + (own ? bytes : kBlockBytes)));
+        block->previous = last_;
+        last_ = block;
+        if (own)
+            return block + 1;       // the free end of the block before stays in use
+        free_ = reinterpret_cast<char*>(block + 1);
+        left_ = kBlockBytes;
+        skip = 0;
+    }
+    void* text = free_ + skip;
+    free_ += skip + bytes;
+    left_ -= skip + bytes;
+    return text;
+}
+
+void TextStore::Release()
+{
+    while (last_) {
+        Block* previous = last_->previous;
+        ::operator delete(last_);
+        last_ = previous;
+    }
+    free_ = nullptr;
+    left_ = 0;
+}
 
 QuestionDeck::QuestionDeck()
 {
     items.reserve(1000);
 }
 
+// The items go before the store that holds their texts.
+QuestionDeck::~QuestionDeck()
+{
+    items.clear();
+}
+
 void QuestionDeck::AddItem(std::u16string_view question, std::u16string_view answer)
 {
     // Build the card before growing, so that a failure at either step leaves the deck as it was.
-    QuestionItem item{std::u16string(question), std::u16string(answer)};
+    QuestionItem item(question, answer, &texts_);
     if (items.size() == items.capacity())
         items.reserve(std::max(items.capacity() + items.capacity() / 2, items.size() + 1));
     items.push_back(std::move(item));
@@ -45,6 +87,7 @@ void QuestionDeck::AddItem(const char16_t* question, const char16_t* answer)
 void QuestionDeck::Clear()
 {
     items.clear();
+    texts_.Release();
 }
 
 void QuestionDeck::DrawNext()
