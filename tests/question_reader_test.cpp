@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <random>
 #include <string>
 #include <string_view>
@@ -85,6 +86,68 @@ TEST_F(QuestionReader, LinesGiveTheirCards)
     for (const LineCase& c : kLines) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(Read(c.bytes), c.cards);
+    }
+}
+
+// The reader takes 64 bytes at once where a window has that many left. Each line
+// above is read again after a line that puts it at every place in such a block, and
+// with more lines after it: the cards are those of the line-by-line reader.
+TEST_F(QuestionReader, LinesReadAsTheLineByLineReaderDoesAnywhereInLongerText)
+{
+    std::string after;
+    for (int line = 0; line < 10; ++line)
+        after += "\x82\xA2,\x82\xCA\r\n";
+    for (const LineCase& c : kLines) {
+        SCOPED_TRACE(c.name);
+        for (size_t place = 0; place < 64; ++place) {
+            const std::string bytes = std::string(place, 'q') + ",a\n" + std::string(c.bytes) + after;
+            SCOPED_TRACE(place);
+            for (size_t width : {0, 64, 65, 127}) {
+                QuestionDeck reference;
+                Windows windows{bytes, width == 0 ? bytes.size() : width};
+                ByteSource source;
+                source.fill = FillNextWindow;
+                source.file = &windows;
+                ReadQuestionsLineByLine(source, reference);
+                QuestionDeck deck;
+                ReadInWindows(bytes, width, deck);
+                ASSERT_EQ(deck.items, reference.items) << "in windows of " << width << " bytes";
+            }
+        }
+    }
+}
+
+// A file's reads fill the same buffer again and again: what the reader learnt of
+// the bytes of one read must not outlive it.
+TEST_F(QuestionReader, ReadsIntoOneBufferGiveTheCardsOfTheWhole)
+{
+    struct Reads {
+        std::string_view bytes;
+        size_t width;
+        size_t offset = 0;
+        unsigned char buffer[256] = {};
+    };
+    std::string bytes;
+    for (const LineCase& c : kLines)
+        bytes += std::string(c.bytes.substr(0, c.bytes.find('\x1A'))) + "\n";
+    QuestionDeck whole;
+    ReadQuestionBytes(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), whole);
+    for (size_t width : {64, 65, 100, 127, 200, 256}) {
+        Reads reads{bytes, width};
+        ByteSource source;
+        source.file = &reads;
+        source.fill = [](ByteSource& s) {
+            Reads& r = *static_cast<Reads*>(s.file);
+            const size_t size = std::min(r.width, r.bytes.size() - r.offset);
+            std::copy_n(r.bytes.data() + r.offset, size, r.buffer);
+            r.offset += size;
+            s.next = r.buffer;
+            s.end = r.buffer + size;
+            return size != 0;
+        };
+        QuestionDeck deck;
+        ReadQuestions(source, deck);
+        EXPECT_EQ(deck.items, whole.items) << "in reads of " << width << " bytes";
     }
 }
 

@@ -1,29 +1,45 @@
 #include "question_reader.h"
 
+#include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <new>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "code_page.h"
 
 namespace {
 
-// The code page, and two of its tables again with a 0 wherever a byte needs more
-// than a look-up: the fast path takes only what these give.
+struct ByteRange {
+    unsigned char first, last;
+};
+
+// Where the character of a byte and the byte after it is in Decoder::plainUnit.
+constexpr unsigned Index(unsigned first, unsigned next)
+{
+    return first << 8 | next;
+}
+
+// The code page again, as the fast paths take it.
 struct Decoder {
     CodePage codePage;
-    // Single bytes that stand for a unit other than 0, a comma or LF. CR and 0x1A
-    // give 0: the one may begin a CR LF, the other ends the data.
-    std::array<char16_t, 256> plainByteUnit;
-    // Pairs that form such a unit, with a second byte other than 0x00, CR or 0x1A.
-    std::array<std::array<char16_t, 256>, 256> plainPairUnit;
+    // The unit of a character the fast paths take as it is, at Index(first byte, next
+    // byte): a pair's at its two bytes, a single byte's at itself before any byte.
+    // 0 for what they leave to NextUnit: a unit 0, LF or comma other than byte 0x2C's,
+    // a byte 0x00, CR, LF or 0x1A alone, and a lead byte before 0x00, CR or 0x1A. A pair
+    // that is no character has kNoCharacterUnit. Bytes 0x0A, 0x0D and 0x2C stand for
+    // LF, CR and the comma in both modes of decoding.
+    std::array<char16_t, 256 * 256> plainUnit;
+    // The lead bytes again, as ranges for looking at many bytes at once.
+    std::array<ByteRange, 128> leadRanges;      // room for every other byte
+    int leadRangeCount;
 
     Decoder();
     void Prepare();
 };
-
-constexpr bool IsPlainUnit(char16_t unit)
-{
-    return unit != 0 && unit != u',' && unit != u'\n';
-}
 
 Decoder::Decoder()
 {
@@ -34,15 +50,32 @@ Decoder::Decoder()
 
 void Decoder::Prepare()
 {
+    auto plain = [](char16_t unit) { return unit != 0 && unit != u'\n' && unit != u','; };
     for (int byte = 0; byte < 256; ++byte) {
-        char16_t unit = codePage.byteUnit[byte];
-        bool plain = !codePage.leadByte[byte] && byte != '\r' && byte != 0x1A && IsPlainUnit(unit);
-        plainByteUnit[byte] = plain ? unit : 0;
-        for (int second = 0; second < 256; ++second) {
-            unit = codePage.pairUnit[byte][second];
-            plain = codePage.leadByte[byte] && second != 0 && second != '\r' && second != 0x1A && IsPlainUnit(unit);
-            plainPairUnit[byte][second] = plain ? unit : 0;
+        if (!codePage.leadByte[byte]) {
+            char16_t unit = codePage.byteUnit[byte];
+            if (byte == '\r' || byte == 0x1A || !(plain(unit) || (byte == ',' && unit == u',')))
+                unit = 0;
+            std::fill_n(&plainUnit[Index(byte, 0)], 256, unit);
+            continue;
         }
+        for (int second = 0; second < 256; ++second) {
+            char16_t unit = codePage.pairUnit[byte][second];
+            if (unit == 0)
+                unit = kNoCharacterUnit;
+            const bool plainSecond = second != 0 && second != '\r' && second != 0x1A;
+            plainUnit[Index(byte, second)] = plainSecond && plain(unit) ? unit : 0;
+        }
+    }
+
+    leadRangeCount = 0;
+    for (int first = 0; first < 256; ++first) {
+        if (!codePage.leadByte[first] || (first > 0 && codePage.leadByte[first - 1]))
+            continue;
+        int last = first;
+        while (last < 255 && codePage.leadByte[last + 1])
+            ++last;
+        leadRanges[leadRangeCount++] = {static_cast<unsigned char>(first), static_cast<unsigned char>(last)};
     }
 }
 
@@ -135,31 +168,47 @@ int NextUnit(ByteSource& source, const CodePage& codePage)
     return kFailure;
 }
 
-// One line's units, and its first two fields, found as the commas come.
+// One line's units, and where its commas are.
 struct Line {
     char16_t units[kLineUnits];
-    int fieldStart;                     // where the field being read begins
-    int questionBegin, questionEnd;     // an end of 0: not found yet
+    short commas[kLineUnits];
+    int length;
+    int commaCount;
+    int textEnd;            // where a zero unit ended the text, or the length
+    int questionBegin, questionEnd;
     int answerBegin, answerEnd;
 
-    void Start() { fieldStart = questionEnd = answerEnd = 0; }
+    void Start() { length = commaCount = 0; }
 
-    // A comma or the text's end at `at` closes the field before it, unless it is empty.
-    void EndField(int at)
+    void Append(char16_t unit)
     {
-        if (at > fieldStart) {
-            if (questionEnd == 0) {
-                questionBegin = fieldStart;
-                questionEnd = at;
-            } else if (answerEnd == 0) {
-                answerBegin = fieldStart;
-                answerEnd = at;
-            }
-        }
-        fieldStart = at + 1;
+        if (unit == u',')
+            commas[commaCount++] = static_cast<short>(length);
+        units[length++] = unit;
     }
 
-    bool HasCard() const { return answerEnd != 0; }
+    // Finds the first two non-empty fields of the text: false when there are fewer.
+    bool FindCard()
+    {
+        int fieldStart = 0;
+        bool question = false;
+        for (int comma = 0; comma <= commaCount; ++comma) {
+            const int end = comma < commaCount ? commas[comma] : textEnd;
+            if (end > fieldStart) {
+                if (question) {
+                    answerBegin = fieldStart;
+                    answerEnd = end;
+                    return true;
+                }
+                questionBegin = fieldStart;
+                questionEnd = end;
+                question = true;
+            }
+            fieldStart = end + 1;
+        }
+        return false;
+    }
+
     std::u16string_view Question() const { return {units + questionBegin, size_t(questionEnd - questionBegin)}; }
     std::u16string_view Answer() const { return {units + answerBegin, size_t(answerEnd - answerBegin)}; }
 };
@@ -177,62 +226,185 @@ void SkipRestOfLine(ByteSource& source, const CodePage& codePage, int length)
     }
 }
 
+#if defined(__SSE2__)
+
+// 64 bytes of a window from a character's start, looked at all at once: which of
+// them begin the characters of its first 63 bytes, and which of those end a line or
+// are commas. Bit i stands for byte base[i]; the 64th byte is there for the pair or
+// CR LF that begins in the 63rd. The bytes are paired as if no CR LF stood inside a
+// pair; a pair with CR in the second place is left to NextUnit, which undoes that.
+struct Block {
+    static constexpr int kBytes = 64;
+
+    const unsigned char* base = nullptr;    // null: none yet
+    uint64_t starts;
+    uint64_t lineEnds;      // LF, or the CR of a CR LF
+    uint64_t commas;
+
+    bool Holds(const unsigned char* at) const { return base && at >= base && at < base + kBytes - 1; }
+    void Forget() { base = nullptr; }
+    void Describe(const unsigned char* at, const Decoder& decoder);
+};
+
+// One bit for each of the 16 bytes, set where a comparison held.
+uint64_t Bits(__m128i bytes)
+{
+    return static_cast<unsigned>(_mm_movemask_epi8(bytes));
+}
+
+void Block::Describe(const unsigned char* at, const Decoder& decoder)
+{
+    base = at;
+    constexpr int kVectors = kBytes / 16;
+    __m128i bytes[kVectors], leads[kVectors];
+    for (int i = 0; i < kVectors; ++i) {
+        bytes[i] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at) + i);
+        leads[i] = _mm_setzero_si128();
+    }
+    for (int range = 0; range < decoder.leadRangeCount; ++range) {
+        // first <= byte <= last as byte - first <= last - first, without sign
+        const __m128i first = _mm_set1_epi8(static_cast<char>(decoder.leadRanges[range].first));
+        const __m128i span = _mm_set1_epi8(static_cast<char>(decoder.leadRanges[range].last - decoder.leadRanges[range].first));
+        for (int i = 0; i < kVectors; ++i)
+            leads[i] = _mm_or_si128(leads[i], _mm_cmpeq_epi8(_mm_max_epu8(_mm_sub_epi8(bytes[i], first), span), span));
+    }
+    uint64_t lead = 0, lineFeed = 0, carriageReturn = 0, comma = 0;
+    for (int i = 0; i < kVectors; ++i) {
+        lead |= Bits(leads[i]) << 16 * i;
+        lineFeed |= Bits(_mm_cmpeq_epi8(bytes[i], _mm_set1_epi8('\n'))) << 16 * i;
+        carriageReturn |= Bits(_mm_cmpeq_epi8(bytes[i], _mm_set1_epi8('\r'))) << 16 * i;
+        comma |= Bits(_mm_cmpeq_epi8(bytes[i], _mm_set1_epi8(','))) << 16 * i;
+    }
+    // A run of lead bytes begins with a character, since every byte before it is a
+    // character or a second byte. Its bytes are lead, second, lead, ... and the byte
+    // after a run of odd length is a second byte. Adding its first bit to each run
+    // that begins on an even bit clears those runs: the lead bytes left are the runs
+    // that begin on odd bits.
+    constexpr uint64_t kEvenBits = 0x5555555555555555, kOddBits = ~kEvenBits;
+    const uint64_t runsOnOddBits = lead & (lead + (lead & ~(lead << 1) & kEvenBits));
+    const uint64_t seconds = ((lead & ~runsOnOddBits) << 1 & kOddBits) | (runsOnOddBits << 1 & kEvenBits);
+    starts = ~seconds & (~uint64_t(0) >> 1);
+    lineEnds = starts & (lineFeed | (carriageReturn & lineFeed >> 1));
+    commas = starts & comma;
+}
+
+// Takes the line's characters block by block while the tables give their units:
+// true when the line ends among them, false to go on another way from source.next.
+bool ReadBlocks(ByteSource& source, const Decoder& decoder, Block& block, Line& line)
+{
+    while (line.length <= kLineUnits - (Block::kBytes - 1) && source.end - source.next >= Block::kBytes) {
+        if (!block.Holds(source.next))
+            block.Describe(source.next, decoder);
+        const unsigned char* const base = block.base;
+        const uint64_t ahead = ~uint64_t(0) << (source.next - base);
+        const uint64_t lineEnds = block.lineEnds & ahead;
+        const uint64_t characters = block.starts & ahead & ((lineEnds & -lineEnds) - 1);
+
+        char16_t* out = line.units + line.length;
+        char16_t lowest = 0xFFFF;
+        for (uint64_t left = characters; left != 0; left &= left - 1) {
+            const unsigned char* character = base + std::countr_zero(left);
+            const char16_t unit = decoder.plainUnit[Index(character[0], character[1])];
+            *out++ = unit;
+            lowest = std::min(lowest, unit);
+        }
+        if (lowest == 0) {
+            // Taken again a byte at a time, up to what needs more than a table.
+            source.next = base + std::countr_zero(characters);
+            return false;
+        }
+        // A comma's place among the units is the number of characters before it.
+        for (uint64_t commas = block.commas & characters; commas != 0; commas &= commas - 1)
+            line.commas[line.commaCount++] = static_cast<short>(line.length + std::popcount(characters & ((commas & -commas) - 1)));
+        line.length = static_cast<int>(out - line.units);
+
+        if (lineEnds != 0) {
+            const int end = std::countr_zero(lineEnds);
+            source.next = base + end + (base[end] == '\r' ? 2 : 1);
+            line.Append(u'\n');
+            return true;
+        }
+        // The block's last character ends in byte 63 or 64.
+        const int last = 63 - std::countl_zero(characters);
+        source.next = base + last + 1 + decoder.codePage.leadByte[base[last]];
+    }
+    return false;
+}
+
+#else
+
+// Without SSE2 bytes are classified no faster than they are decoded: they are all
+// taken one at a time.
+struct Block {
+    void Forget() {}
+};
+
+bool ReadBlocks(ByteSource&, const Decoder&, Block&, Line&)
+{
+    return false;
+}
+
+#endif
+
 // Reads up to and including a LF, at most 1023 units, in one pass that decodes and
-// finds the fields. False when the data ends or fails to decode before the first unit.
-bool ReadLine(ByteSource& source, const Decoder& decoder, Line& line)
+// marks the commas. False when the data ends or fails to decode before the first unit.
+bool ReadLine(ByteSource& source, const Decoder& decoder, Block& block, Line& line)
 {
     line.Start();
-    int length = 0;
     for (;;) {
-        // Ordinary characters, commas and line ends while two bytes are left in the
-        // window, so a pair or a CR LF never needs the next window here. Bytes 0x2C
-        // and 0x0A stand for the comma and LF in both modes of decoding.
+        if (ReadBlocks(source, decoder, block, line))
+            break;
+
+        // A character at a time while two bytes are left in the window, so that a pair
+        // or a CR LF never needs the next window here. Branches on the character's
+        // length and on commas, which text of one kind keeps predictable.
         const unsigned char* next = source.next;
         const unsigned char* const end = source.end;
+        int length = line.length;
+        bool lineEnded = false;
         while (length < kLineUnits && end - next >= 2) {
-            unsigned char byte = *next;
-            if (char16_t unit = decoder.plainByteUnit[byte]) {
+            const unsigned byte = *next;
+            // A lead byte's column 0 holds 0: a plain single byte gives its unit there.
+            if (const char16_t unit = decoder.plainUnit[Index(byte, 0)]) {
+                if (unit == u',')
+                    line.commas[line.commaCount++] = static_cast<short>(length);
                 line.units[length++] = unit;
                 ++next;
-            } else if (char16_t pair = decoder.plainPairUnit[byte][next[1]]) {
+            } else if (const char16_t pair = decoder.plainUnit[Index(byte, next[1])]) {
                 line.units[length++] = pair;
                 next += 2;
-            } else if (byte == ',') {
-                line.EndField(length);
-                line.units[length++] = u',';
-                ++next;
-            } else if (byte == '\n' || (byte == '\r' && next[1] == '\n')) {
-                next += byte == '\r' ? 2 : 1;
-                line.units[length++] = u'\n';
-                source.next = next;
-                line.EndField(length);
-                return true;
             } else {
+                lineEnded = byte == '\n' || (byte == '\r' && next[1] == '\n');
+                if (lineEnded) {
+                    next += byte == '\r' ? 2 : 1;
+                    line.units[length++] = u'\n';
+                }
                 break;
             }
         }
         source.next = next;
-        if (length == kLineUnits)
+        line.length = length;
+        if (lineEnded || line.length == kLineUnits)
             break;
 
+        // One character the tables leave, maybe across the end of the window.
+        block.Forget();
         int unit = NextUnit(source, decoder.codePage);
         if (unit < 0) {
-            if (length == 0)
+            if (line.length == 0)
                 return false;
             break;
         }
         if (unit == 0) {
-            line.EndField(length);
-            SkipRestOfLine(source, decoder.codePage, length + 1);
+            line.textEnd = line.length;
+            SkipRestOfLine(source, decoder.codePage, line.length + 1);
             return true;
         }
-        if (unit == ',')
-            line.EndField(length);
-        line.units[length++] = static_cast<char16_t>(unit);
+        line.Append(static_cast<char16_t>(unit));
         if (unit == '\n')
             break;
     }
-    line.EndField(length);
+    line.textEnd = line.length;
     return true;
 }
 
@@ -246,10 +418,11 @@ void AddToDeck(void* deck, std::u16string_view question, std::u16string_view ans
 void ReadQuestions(ByteSource& source, CardReceiver receive, void* receiver)
 {
     const Decoder& decoder = TheDecoder();
+    Block block;
     Line line;
     try {
-        while (ReadLine(source, decoder, line)) {
-            if (line.HasCard())
+        while (ReadLine(source, decoder, block, line)) {
+            if (line.FindCard())
                 receive(receiver, line.Question(), line.Answer());
         }
     } catch (const std::bad_alloc&) {   // GCOVR_EXCL_BR_LINE: nothing else is thrown
