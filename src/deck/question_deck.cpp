@@ -72,10 +72,14 @@ QuestionDeck::~QuestionDeck()
 
 void QuestionDeck::AddItem(std::u16string_view question, std::u16string_view answer)
 {
-    // Build the card before growing, so that a failure at either step leaves the deck as it was.
+    // Made in place while there is room: a failure leaves the list as it was.
+    if (items.size() < items.capacity()) {
+        items.emplace_back(question, answer, &texts_);
+        return;
+    }
+    // Built before growing, so that a failure at either step leaves the deck as it was.
     QuestionItem item(question, answer, &texts_);
-    if (items.size() == items.capacity())
-        items.reserve(std::max(items.capacity() + items.capacity() / 2, items.size() + 1));
+    items.reserve(std::max(items.capacity() + items.capacity() / 2, items.size() + 1));
     items.push_back(std::move(item));
 }
 
