@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <initializer_list>
 #include <random>
 #include <string>
 #include <string_view>
@@ -30,6 +31,27 @@ protected:
             EXPECT_EQ(windowed.items, whole.items) << "in windows of " << width << " bytes";
         }
         return whole.items;
+    }
+
+    // Whether the program's reader gives the cards of the line-by-line one, in windows
+    // of each width (0: all the bytes in one).
+    static testing::AssertionResult ReadAsLineByLine(std::string_view bytes, std::initializer_list<size_t> widths)
+    {
+        for (size_t width : widths) {
+            QuestionDeck reference;
+            Windows windows{bytes, width == 0 ? bytes.size() : width};
+            ByteSource source;
+            source.fill = FillNextWindow;
+            source.file = &windows;
+            ReadQuestionsLineByLine(source, reference);
+            QuestionDeck deck;
+            ReadInWindows(bytes, width, deck);
+            if (deck.items != reference.items)
+                return testing::AssertionFailure() << "in windows of " << width << " bytes: "
+                                                   << testing::PrintToString(deck.items) << " instead of "
+                                                   << testing::PrintToString(reference.items);
+        }
+        return testing::AssertionSuccess();
     }
 };
 
@@ -101,18 +123,7 @@ TEST_F(QuestionReader, LinesReadAsTheLineByLineReaderDoesAnywhereInLongerText)
         SCOPED_TRACE(c.name);
         for (size_t place = 0; place < 64; ++place) {
             const std::string bytes = std::string(place, 'q') + ",a\n" + std::string(c.bytes) + after;
-            SCOPED_TRACE(place);
-            for (size_t width : {0, 64, 65, 127}) {
-                QuestionDeck reference;
-                Windows windows{bytes, width == 0 ? bytes.size() : width};
-                ByteSource source;
-                source.fill = FillNextWindow;
-                source.file = &windows;
-                ReadQuestionsLineByLine(source, reference);
-                QuestionDeck deck;
-                ReadInWindows(bytes, width, deck);
-                ASSERT_EQ(deck.items, reference.items) << "in windows of " << width << " bytes";
-            }
+            ASSERT_TRUE(ReadAsLineByLine(bytes, {0, 64, 65, 127})) << "after " << place << " bytes";
         }
     }
 }
@@ -211,18 +222,7 @@ TEST_F(QuestionReader, ReadsAsTheLineByLineReaderDoes)
             bool plain = count > 40 && random() % 64 != 0;
             bytes += plain ? "\x82\xA2"sv : pieces[random() % std::size(pieces)];
         }
-        SCOPED_TRACE(testing::PrintToString(bytes));
-        for (size_t width : {0, 1, 2, 3, 7}) {
-            QuestionDeck reference;
-            Windows windows{bytes, width == 0 ? bytes.size() : width};
-            ByteSource source;
-            source.fill = FillNextWindow;
-            source.file = &windows;
-            ReadQuestionsLineByLine(source, reference);
-            QuestionDeck deck;
-            ReadInWindows(bytes, width, deck);
-            ASSERT_EQ(deck.items, reference.items) << "in windows of " << width << " bytes";
-        }
+        ASSERT_TRUE(ReadAsLineByLine(bytes, {0, 1, 2, 3, 7})) << testing::PrintToString(bytes);
     }
 }
 
