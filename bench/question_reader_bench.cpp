@@ -178,8 +178,8 @@ BENCHMARK_CAPTURE(BM_MemcpyAnchor, vocabulary, Vocabulary)->Unit(benchmark::kMil
 
 // Heap held while the dense file is read, beyond what the deck holds once it has
 // been read: into a new deck, whose list grows on the way, and again into the same
-// deck cleared, as a drill start that reloads does. The reader's block and line
-// buffers, 66 KiB, are on the stack and not counted.
+// deck cleared, as a drill start that reloads does. The reader's buffers, the
+// file's 64 KiB and a line's 4 KiB, are on the stack and not counted.
 void BM_PeakMemory(benchmark::State& state)
 {
     SelectJapaneseLocale();
