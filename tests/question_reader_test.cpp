@@ -205,6 +205,29 @@ TEST_F(QuestionReader, AByteThatIsNoCharacterCutsTheLine)
     ASSERT_TRUE(SelectJapaneseLocale());
 }
 
+// The reader takes commas and line ends by their units, whichever bytes decode to
+// them; in code page 932 only 0x2C and 0x0A do. A code page where others do too:
+TEST_F(QuestionReader, OtherBytesThatDecodeToACommaOrLineFeedAreOne)
+{
+    static CodePage other;
+    other = CodePageInUse();
+    other.pairUnit[0x81][0x40] = u',';
+    other.pairUnit[0x81][0x41] = u'\n';
+    other.pairUnit[0x81][0x42] = 0;
+    other.byteUnit[0xA1] = u',';
+    other.byteUnit[0xA2] = u'\n';
+    other.byteUnit[0xA3] = 0;
+    UseCodePage(other);
+    const std::string lines = "a\x81\x40" "b\x81\x41" "c\xA1" "d\xA2" "e,\x81\x42\xA3" "f\r\n";
+    std::string bytes;
+    for (int copy = 0; copy < 8; ++copy)
+        bytes += lines;
+    // A pair that is no character is one unit still; a single byte that is none cuts the line.
+    EXPECT_EQ(Read(lines), (Cards{{u"a", u"b\n"}, {u"c", u"d\n"}, {u"e", u"・"}}));
+    EXPECT_TRUE(ReadAsLineByLine(bytes, {0, 64, 65}));
+    ASSERT_TRUE(SelectJapaneseLocale());
+}
+
 // Bytes drawn mostly from those that end fields, lines, characters or the data,
 // read by the program's reader and the line-by-line one, whole and in windows.
 TEST_F(QuestionReader, ReadsAsTheLineByLineReaderDoes)

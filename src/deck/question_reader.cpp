@@ -31,7 +31,8 @@ struct Decoder {
     // 0 for what they leave to NextUnit: a unit 0, LF or comma other than byte 0x2C's,
     // a byte 0x00, CR, LF or 0x1A alone, and a lead byte before 0x00, CR or 0x1A. A pair
     // that is no character has kNoCharacterUnit. Bytes 0x0A, 0x0D and 0x2C stand for
-    // LF, CR and the comma in both modes of decoding.
+    // LF, CR and the comma in both modes of decoding: the fast paths find line ends
+    // and commas by these bytes.
     std::array<char16_t, 256 * 256> plainUnit;
     // The lead bytes again, as ranges for looking at many bytes at once.
     std::array<ByteRange, 128> leadRanges;      // room for every other byte
@@ -54,8 +55,10 @@ void Decoder::Prepare()
     for (int byte = 0; byte < 256; ++byte) {
         if (!codePage.leadByte[byte]) {
             char16_t unit = codePage.byteUnit[byte];
-            if (byte == '\r' || byte == 0x1A || !(plain(unit) || (byte == ',' && unit == u',')))
+            if (byte == '\r' || byte == 0x1A || !plain(unit))
                 unit = 0;
+            if (byte == ',')
+                unit = u',';
             std::fill_n(&plainUnit[Index(byte, 0)], 256, unit);
             continue;
         }
@@ -69,13 +72,14 @@ void Decoder::Prepare()
     }
 
     leadRangeCount = 0;
-    for (int first = 0; first < 256; ++first) {
-        if (!codePage.leadByte[first] || (first > 0 && codePage.leadByte[first - 1]))
-            continue;
-        int last = first;
-        while (last < 255 && codePage.leadByte[last + 1])
-            ++last;
-        leadRanges[leadRangeCount++] = {static_cast<unsigned char>(first), static_cast<unsigned char>(last)};
+    bool previousIsLead = false;
+    for (int byte = 0; byte < 256; ++byte) {
+        const bool lead = codePage.leadByte[byte];
+        if (lead && !previousIsLead)
+            leadRanges[leadRangeCount++].first = static_cast<unsigned char>(byte);
+        if (lead)
+            leadRanges[leadRangeCount - 1].last = static_cast<unsigned char>(byte);
+        previousIsLead = lead;
     }
 }
 
