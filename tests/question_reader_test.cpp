@@ -228,6 +228,22 @@ TEST_F(QuestionReader, OtherBytesThatDecodeToACommaOrLineFeedAreOne)
     ASSERT_TRUE(SelectJapaneseLocale());
 }
 
+// Without the Japanese locale no byte is a lead byte and each is the unit of its value.
+TEST_F(QuestionReader, LongTextReadsAsTheLineByLineReaderDoesWhereEveryByteIsACharacter)
+{
+    static CodePage singleBytes;
+    singleBytes = CodePage{};
+    for (int byte = 0; byte < 256; ++byte)
+        singleBytes.byteUnit[byte] = static_cast<char16_t>(byte);
+    UseCodePage(singleBytes);
+    std::string bytes;
+    for (const LineCase& c : kLines)
+        bytes += std::string(c.bytes.substr(0, c.bytes.find('\x1A'))) + "\n";
+    EXPECT_TRUE(ReadAsLineByLine(bytes, {0, 64, 100}));
+    EXPECT_EQ(Read("\x8C\xA2,\x82\xA2\x82\xCA\r\n"sv), (Cards{{u"\u008C\u00A2", u"\u0082\u00A2\u0082\u00CA\n"}}));
+    ASSERT_TRUE(SelectJapaneseLocale());
+}
+
 // Bytes drawn mostly from those that end fields, lines, characters or the data,
 // read by the program's reader and the line-by-line one, whole and in windows.
 TEST_F(QuestionReader, ReadsAsTheLineByLineReaderDoes)

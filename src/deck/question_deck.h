@@ -26,7 +26,9 @@ private:
 
     void* do_allocate(size_t bytes, size_t alignment) override;
     void do_deallocate(void*, size_t, size_t) override {}
+    // GCOVR_EXCL_START: the library asks only when two strings' stores differ, which the deck never brings about
     bool do_is_equal(const std::pmr::memory_resource& other) const noexcept override { return this == &other; }
+    // GCOVR_EXCL_STOP
 
     Block* last_ = nullptr;     // the blocks, newest first
     char* free_ = nullptr;      // the unused end of the newest block
@@ -41,7 +43,7 @@ struct QuestionItem {
     // Copies of the texts, kept in the given store.
     QuestionItem(std::u16string_view question, std::u16string_view answer,
                  std::pmr::memory_resource* store = std::pmr::get_default_resource())
-        : question(question, store), answer(answer, store)
+        : question(question, store), answer(answer, store)    // GCOVR_EXCL_BR_LINE: the library's check for a null text of some length
     {
     }
 

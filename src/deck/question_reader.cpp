@@ -230,8 +230,6 @@ void SkipRestOfLine(ByteSource& source, const CodePage& codePage, int length)
     }
 }
 
-#if defined(__SSE2__)
-
 // 64 bytes of a window from a character's start, looked at all at once: which of
 // them begin the characters of its first 63 bytes, and which of those end a line or
 // are commas. Bit i stands for byte base[i]; the 64th byte is there for the pair or
@@ -245,10 +243,14 @@ struct Block {
     uint64_t lineEnds;      // LF, or the CR of a CR LF
     uint64_t commas;
 
+    // GCOVR_EXCL_BR_START: at >= base always holds, as the block is forgotten wherever the window may change
     bool Holds(const unsigned char* at) const { return base && at >= base && at < base + kBytes - 1; }
+    // GCOVR_EXCL_BR_STOP
     void Forget() { base = nullptr; }
     void Describe(const unsigned char* at, const Decoder& decoder);
 };
+
+#if defined(__SSE2__)
 
 // One bit for each of the 16 bytes, set where a comparison held.
 uint64_t Bits(__m128i bytes)
@@ -335,19 +337,6 @@ bool ReadBlocks(ByteSource& source, const Decoder& decoder, Block& block, Line& 
     return false;
 }
 
-#else
-
-// Without SSE2 bytes are classified no faster than they are decoded: they are all
-// taken one at a time.
-struct Block {
-    void Forget() {}
-};
-
-bool ReadBlocks(ByteSource&, const Decoder&, Block&, Line&)
-{
-    return false;
-}
-
 #endif
 
 // Reads up to and including a LF, at most 1023 units, in one pass that decodes and
@@ -356,8 +345,12 @@ bool ReadLine(ByteSource& source, const Decoder& decoder, Block& block, Line& li
 {
     line.Start();
     for (;;) {
+#if defined(__SSE2__)
+        // Without SSE2 bytes are classified no faster than they are decoded, and they
+        // are all taken a character at a time.
         if (ReadBlocks(source, decoder, block, line))
             break;
+#endif
 
         // A character at a time while two bytes are left in the window, so that a pair
         // or a CR LF never needs the next window here. Branches on the character's
