@@ -17,10 +17,16 @@ struct ByteRange {
     unsigned char first, last;
 };
 
-// Where the character of a byte and the byte after it is in Decoder::plainUnit.
+// Where the character of a byte and the byte after it is in Decoder::plainUnit: the
+// two bytes read as one little-endian number, which one load gives.
 constexpr unsigned Index(unsigned first, unsigned next)
 {
-    return first << 8 | next;
+    return next << 8 | first;
+}
+
+inline unsigned IndexAt(const unsigned char* at)
+{
+    return Index(at[0], at[1]);
 }
 
 // The code page again, as the fast paths take it.
@@ -59,7 +65,8 @@ void Decoder::Prepare()
                 unit = 0;
             if (byte == ',')
                 unit = u',';
-            std::fill_n(&plainUnit[Index(byte, 0)], 256, unit);
+            for (int next = 0; next < 256; ++next)
+                plainUnit[Index(byte, next)] = unit;
             continue;
         }
         for (int second = 0; second < 256; ++second) {
@@ -294,6 +301,16 @@ void Block::Describe(const unsigned char* at, const Decoder& decoder)
     commas = starts & comma;
 }
 
+// The set bits of a mask, counted without a call into the compiler's library, which
+// std::popcount makes where the target has no instruction for it.
+int CountBits(uint64_t bits)
+{
+    bits -= bits >> 1 & 0x5555555555555555;
+    bits = (bits & 0x3333333333333333) + (bits >> 2 & 0x3333333333333333);
+    bits = (bits + (bits >> 4)) & 0x0F0F0F0F0F0F0F0F;
+    return static_cast<int>(bits * 0x0101010101010101 >> 56);
+}
+
 // Takes the line's characters block by block while the tables give their units:
 // true when the line ends among them, false to go on another way from source.next.
 bool ReadBlocks(ByteSource& source, const Decoder& decoder, Block& block, Line& line)
@@ -309,8 +326,7 @@ bool ReadBlocks(ByteSource& source, const Decoder& decoder, Block& block, Line& 
         char16_t* out = line.units + line.length;
         char16_t lowest = 0xFFFF;
         for (uint64_t left = characters; left != 0; left &= left - 1) {
-            const unsigned char* character = base + std::countr_zero(left);
-            const char16_t unit = decoder.plainUnit[Index(character[0], character[1])];
+            const char16_t unit = decoder.plainUnit[IndexAt(base + std::countr_zero(left))];
             *out++ = unit;
             lowest = std::min(lowest, unit);
         }
@@ -321,7 +337,7 @@ bool ReadBlocks(ByteSource& source, const Decoder& decoder, Block& block, Line& 
         }
         // A comma's place among the units is the number of characters before it.
         for (uint64_t commas = block.commas & characters; commas != 0; commas &= commas - 1)
-            line.commas[line.commaCount++] = static_cast<short>(line.length + std::popcount(characters & ((commas & -commas) - 1)));
+            line.commas[line.commaCount++] = static_cast<short>(line.length + CountBits(characters & ((commas & -commas) - 1)));
         line.length = static_cast<int>(out - line.units);
 
         if (lineEnds != 0) {
@@ -367,7 +383,7 @@ bool ReadLine(ByteSource& source, const Decoder& decoder, Block& block, Line& li
                     line.commas[line.commaCount++] = static_cast<short>(length);
                 line.units[length++] = unit;
                 ++next;
-            } else if (const char16_t pair = decoder.plainUnit[Index(byte, next[1])]) {
+            } else if (const char16_t pair = decoder.plainUnit[IndexAt(next)]) {
                 line.units[length++] = pair;
                 next += 2;
             } else {
