@@ -255,6 +255,12 @@ struct Block {
     // GCOVR_EXCL_BR_STOP
     void Forget() { base = nullptr; }
     void Describe(const unsigned char* at, const Decoder& decoder);
+
+    // The bits of the bytes from at, which the block holds, to its end.
+    uint64_t Ahead(const unsigned char* at) const { return ~uint64_t(0) << (at - base); }
+    // Where the line that ends at the line end at bit i goes on.
+    const unsigned char* After(int i) const { return base + i + (base[i] == '\r' ? 2 : 1); }
+    char16_t* Decode(const Decoder& decoder, uint64_t characters, char16_t* out) const;
 };
 
 #if defined(__SSE2__)
@@ -301,6 +307,19 @@ void Block::Describe(const unsigned char* at, const Decoder& decoder)
     commas = starts & comma;
 }
 
+// Writes the units of the characters at the set bits to out, and returns their end,
+// or null when one of them has no unit in the table.
+char16_t* Block::Decode(const Decoder& decoder, uint64_t characters, char16_t* out) const
+{
+    char16_t lowest = 0xFFFF;
+    for (uint64_t left = characters; left != 0; left &= left - 1) {
+        const char16_t unit = decoder.plainUnit[IndexAt(base + std::countr_zero(left))];
+        *out++ = unit;
+        lowest = std::min(lowest, unit);
+    }
+    return lowest != 0 ? out : nullptr;
+}
+
 // The set bits of a mask, counted without a call into the compiler's library, which
 // std::popcount makes where the target has no instruction for it.
 int CountBits(uint64_t bits)
@@ -319,18 +338,12 @@ bool ReadBlocks(ByteSource& source, const Decoder& decoder, Block& block, Line& 
         if (!block.Holds(source.next))
             block.Describe(source.next, decoder);
         const unsigned char* const base = block.base;
-        const uint64_t ahead = ~uint64_t(0) << (source.next - base);
+        const uint64_t ahead = block.Ahead(source.next);
         const uint64_t lineEnds = block.lineEnds & ahead;
         const uint64_t characters = block.starts & ahead & ((lineEnds & -lineEnds) - 1);
 
-        char16_t* out = line.units + line.length;
-        char16_t lowest = 0xFFFF;
-        for (uint64_t left = characters; left != 0; left &= left - 1) {
-            const char16_t unit = decoder.plainUnit[IndexAt(base + std::countr_zero(left))];
-            *out++ = unit;
-            lowest = std::min(lowest, unit);
-        }
-        if (lowest == 0) {
+        const char16_t* const end = block.Decode(decoder, characters, line.units + line.length);
+        if (!end) {
             // Taken again a byte at a time, up to what needs more than a table.
             source.next = base + std::countr_zero(characters);
             return false;
@@ -338,11 +351,10 @@ bool ReadBlocks(ByteSource& source, const Decoder& decoder, Block& block, Line& 
         // A comma's place among the units is the number of characters before it.
         for (uint64_t commas = block.commas & characters; commas != 0; commas &= commas - 1)
             line.commas[line.commaCount++] = static_cast<short>(line.length + CountBits(characters & ((commas & -commas) - 1)));
-        line.length = static_cast<int>(out - line.units);
+        line.length = static_cast<int>(end - line.units);
 
         if (lineEnds != 0) {
-            const int end = std::countr_zero(lineEnds);
-            source.next = base + end + (base[end] == '\r' ? 2 : 1);
+            source.next = block.After(std::countr_zero(lineEnds));
             line.Append(u'\n');
             return true;
         }
@@ -351,6 +363,43 @@ bool ReadBlocks(ByteSource& source, const Decoder& decoder, Block& block, Line& 
         source.next = base + last + 1 + decoder.codePage.leadByte[base[last]];
     }
     return false;
+}
+
+// Most lines are short and begin with a question and an answer. One that ends in a
+// block, whose characters all have units in the table, is handed on from the block
+// with no line buffer's bookkeeping, and true returned. Any other line is left to
+// ReadLine, with nothing taken.
+bool ReadShortLine(ByteSource& source, const Decoder& decoder, Block& block, Line& line,
+                   CardReceiver receive, void* receiver)
+{
+    if (source.end - source.next < Block::kBytes)
+        return false;
+    // The block the line before ended in often holds this line's end too.
+    uint64_t ahead = block.Holds(source.next) ? block.Ahead(source.next) : 0;
+    if ((block.lineEnds & ahead) == 0) {
+        block.Describe(source.next, decoder);
+        ahead = ~uint64_t(0);
+    }
+    const uint64_t lineEnds = block.lineEnds & ahead;
+    if (lineEnds == 0)
+        return false;
+    const uint64_t characters = block.starts & ahead & ((lineEnds & -lineEnds) - 1);
+    char16_t* const end = block.Decode(decoder, characters, line.units);
+    if (!end)
+        return false;
+    // The question ends at the first comma, or with the line where it has none; the
+    // answer at the second comma, or with the line, whose LF it keeps as
+    // Line::FindCard does.
+    *end = u'\n';
+    const uint64_t commas = block.commas & characters;
+    const uint64_t secondComma = commas & (commas - 1) & -(commas & (commas - 1));
+    const int questionEnd = CountBits(characters & ((commas & -commas) - 1));
+    const int answerEnd = secondComma ? CountBits(characters & (secondComma - 1)) : static_cast<int>(end - line.units) + 1;
+    if (questionEnd == 0 || answerEnd == questionEnd + 1)
+        return false;           // an empty field or a single one, for FindCard
+    source.next = block.After(std::countr_zero(lineEnds));
+    receive(receiver, {line.units, size_t(questionEnd)}, {line.units + questionEnd + 1, size_t(answerEnd - questionEnd - 1)});
+    return true;
 }
 
 #endif
@@ -434,7 +483,13 @@ void ReadQuestions(ByteSource& source, CardReceiver receive, void* receiver)
     Block block;
     Line line;
     try {
-        while (ReadLine(source, decoder, block, line)) {
+        for (;;) {
+#if defined(__SSE2__)
+            if (ReadShortLine(source, decoder, block, line, receive, receiver))
+                continue;
+#endif
+            if (!ReadLine(source, decoder, block, line))
+                break;
             if (line.FindCard())
                 receive(receiver, line.Question(), line.Answer());
         }
