@@ -108,6 +108,18 @@ void Tick(HWND display, WPARAM timerId = 100)
     Settle(display, IDC_CHANGE_SET);
 }
 
+// The questions of the next cards, each shown and then answered.
+std::wstring DrawQuestions(HWND display, int cards)
+{
+    std::wstring questions;
+    for (int card = 0; card < cards; ++card) {
+        Tick(display);
+        questions += Showing(display).question;
+        Tick(display);
+    }
+    return questions;
+}
+
 // The step after what the window shows, in the cycle of kAnimals in file order.
 Lines StepAfter(const Lines& shown)
 {
@@ -258,13 +270,7 @@ TEST(Drill, RandomOrderDrawsTheSameSequenceInEveryRun)
     Program drill(L"tarrowin.exe");
     HWND display = StartDrill(drill, path, kByHand, true);
 
-    std::wstring questions;
-    for (int draw = 0; draw < 5; ++draw) {
-        Tick(display);
-        questions += Showing(display).question;
-        Tick(display);
-    }
-    EXPECT_EQ(questions, L"鳥鳥猫猫鳥");
+    EXPECT_EQ(DrawQuestions(display, 5), L"鳥鳥猫猫鳥");
     CloseAndExpectExitCodeZero(drill, display);
 }
 
@@ -399,13 +405,7 @@ TEST(Drill, AFileOrderDrillAfterARandomOneTakesTheCardsInOrder)
 
     Click(display, IDC_CHANGE_SET);
     ConfirmChange(drill, display, L"", kByHand);
-    std::wstring questions;
-    for (int draw = 0; draw < 4; ++draw) {
-        Tick(display);
-        questions += Showing(display).question;
-        Tick(display);
-    }
-    EXPECT_EQ(questions, L"犬猫鳥犬");
+    EXPECT_EQ(DrawQuestions(display, 4), L"犬猫鳥犬");
     CloseAndExpectExitCodeZero(drill, display);
 }
 
