@@ -105,6 +105,16 @@ const LineCase kLines[] = {
      {{u"犬", u"いぬ\n"}}},
 };
 
+// Every line of the table, one after another, each cut before a 0x1A, which would
+// end the data there.
+std::string AllLines()
+{
+    std::string bytes;
+    for (const LineCase& c : kLines)
+        bytes += std::string(c.bytes.substr(0, c.bytes.find('\x1A'))) + "\n";
+    return bytes;
+}
+
 TEST_F(QuestionReader, LinesGiveTheirCards)
 {
     for (const LineCase& c : kLines) {
@@ -140,9 +150,7 @@ TEST_F(QuestionReader, ReadsIntoOneBufferGiveTheCardsOfTheWhole)
         size_t offset = 0;
         unsigned char buffer[256] = {};
     };
-    std::string bytes;
-    for (const LineCase& c : kLines)
-        bytes += std::string(c.bytes.substr(0, c.bytes.find('\x1A'))) + "\n";
+    const std::string bytes = AllLines();
     QuestionDeck whole;
     ReadQuestionBytes(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), whole);
     for (size_t width : {64, 65, 100, 127, 200, 256}) {
@@ -238,9 +246,7 @@ TEST_F(QuestionReader, LongTextReadsAsTheLineByLineReaderDoesWhereEveryByteIsACh
     for (int byte = 0; byte < 256; ++byte)
         singleBytes.byteUnit[byte] = static_cast<char16_t>(byte);
     UseCodePage(singleBytes);
-    std::string bytes;
-    for (const LineCase& c : kLines)
-        bytes += std::string(c.bytes.substr(0, c.bytes.find('\x1A'))) + "\n";
+    const std::string bytes = AllLines();
     EXPECT_TRUE(ReadAsLineByLine(bytes, {0, 64, 100}));
     EXPECT_EQ(Read("\x8C\xA2,\x82\xA2\x82\xCA\r\n"sv), (Cards{{u"\u008C\u00A2", u"\u0082\u00A2\u0082\u00CA\n"}}));
     ASSERT_TRUE(SelectJapaneseLocale());

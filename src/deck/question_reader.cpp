@@ -307,6 +307,12 @@ void Block::Describe(const unsigned char* at, const Decoder& decoder)
     commas = starts & comma;
 }
 
+// The bits below the lowest one set: all of them where none is.
+uint64_t Below(uint64_t bits)
+{
+    return (bits & -bits) - 1;
+}
+
 // Writes the units of the characters at the set bits to out, and returns their end,
 // or null when one of them has no unit in the table.
 char16_t* Block::Decode(const Decoder& decoder, uint64_t characters, char16_t* out) const
@@ -340,7 +346,7 @@ bool ReadBlocks(ByteSource& source, const Decoder& decoder, Block& block, Line& 
         const unsigned char* const base = block.base;
         const uint64_t ahead = block.Ahead(source.next);
         const uint64_t lineEnds = block.lineEnds & ahead;
-        const uint64_t characters = block.starts & ahead & ((lineEnds & -lineEnds) - 1);
+        const uint64_t characters = block.starts & ahead & Below(lineEnds);
 
         const char16_t* const end = block.Decode(decoder, characters, line.units + line.length);
         if (!end) {
@@ -350,7 +356,7 @@ bool ReadBlocks(ByteSource& source, const Decoder& decoder, Block& block, Line& 
         }
         // A comma's place among the units is the number of characters before it.
         for (uint64_t commas = block.commas & characters; commas != 0; commas &= commas - 1)
-            line.commas[line.commaCount++] = static_cast<short>(line.length + CountBits(characters & ((commas & -commas) - 1)));
+            line.commas[line.commaCount++] = static_cast<short>(line.length + CountBits(characters & Below(commas)));
         line.length = static_cast<int>(end - line.units);
 
         if (lineEnds != 0) {
@@ -383,7 +389,7 @@ bool ReadShortLine(ByteSource& source, const Decoder& decoder, Block& block, Lin
     const uint64_t lineEnds = block.lineEnds & ahead;
     if (lineEnds == 0)
         return false;
-    const uint64_t characters = block.starts & ahead & ((lineEnds & -lineEnds) - 1);
+    const uint64_t characters = block.starts & ahead & Below(lineEnds);
     char16_t* const end = block.Decode(decoder, characters, line.units);
     if (!end)
         return false;
@@ -392,9 +398,9 @@ bool ReadShortLine(ByteSource& source, const Decoder& decoder, Block& block, Lin
     // Line::FindCard does.
     *end = u'\n';
     const uint64_t commas = block.commas & characters;
-    const uint64_t secondComma = commas & (commas - 1) & -(commas & (commas - 1));
-    const int questionEnd = CountBits(characters & ((commas & -commas) - 1));
-    const int answerEnd = secondComma ? CountBits(characters & (secondComma - 1)) : static_cast<int>(end - line.units) + 1;
+    const uint64_t laterCommas = commas & (commas - 1);
+    const int questionEnd = CountBits(characters & Below(commas));
+    const int answerEnd = laterCommas ? CountBits(characters & Below(laterCommas)) : static_cast<int>(end - line.units) + 1;
     if (questionEnd == 0 || answerEnd == questionEnd + 1)
         return false;           // an empty field or a single one, for FindCard
     source.next = block.After(std::countr_zero(lineEnds));
