@@ -36,11 +36,13 @@ for preset in coverage coverage-win32; do
 done
 
 # Each build is read with the gcov of its own compiler, and only there: gcovr
-# would otherwise search the whole root.
+# would otherwise search the whole root. The Wine prefix is left out: its drive Z:
+# is a link to / and would lead gcovr through the whole machine, /proc included.
 # shellcheck disable=SC2086
 gcovr $common --gcov-executable gcov --json build/coverage/coverage.json build/coverage
 # shellcheck disable=SC2086
-gcovr $common --gcov-executable i686-w64-mingw32-gcov-posix --json build/coverage-win32/coverage.json build/coverage-win32
+gcovr $common --gcov-executable i686-w64-mingw32-gcov-posix --exclude-directories '.*/wineprefix' \
+      --json build/coverage-win32/coverage.json build/coverage-win32
 
 rm -rf "$report"
 mkdir -p "$report"
