@@ -123,9 +123,9 @@ TEST_F(QuestionReader, LinesGiveTheirCards)
     }
 }
 
-// The reader takes 64 bytes at once where a window has that many left. Each line
-// above is read again after a line that puts it at every place in such a block, and
-// with more lines after it: the cards are those of the line-by-line reader.
+// Each line above is read again after a line that puts it at every place of the
+// first 64 bytes, with more lines after it, whole and in windows that end anywhere
+// near it: the cards are those of the line-by-line reader.
 TEST_F(QuestionReader, LinesReadAsTheLineByLineReaderDoesAnywhereInLongerText)
 {
     std::string after;
