@@ -97,4 +97,45 @@ inline std::string DenseVocabularyFile(size_t size)
     return out;
 }
 
+// A learner's dictionary: a headword of 1-6 characters, mostly kanji, and an answer
+// of its reading in kana, an ideographic space and an English gloss: a part-of-speech
+// tag (without a comma, which would end the answer) and one to three senses of a few
+// words each, apart by slashes. Answers of about 50 units, nine tenths of them ASCII,
+// as in the 267,000 entries of EDICT; CR LF.
+inline std::string DictionaryFile(size_t size)
+{
+    std::mt19937 random(1041);
+    const std::vector<std::string> kanji = Pairs(0x88, 0x9F);
+    std::vector<std::string> hiragana;
+    for (int second = 0x9F; second <= 0xF1; ++second)
+        hiragana.push_back(Character(0x82, second));
+    const char* const tags[] = {"(n) ", "(n) ", "(n) ", "(v5r;vt) ", "(adj-na) ", "(n;vs) ", "(exp) ", "(adv) "};
+    std::string out;
+    out.reserve(size + 4096);
+    auto pick = [&](const std::vector<std::string>& from) { out += from[random() % from.size()]; };
+    auto word = [&] {
+        for (int n = 2 + random() % 8; n > 0; --n)
+            out += static_cast<char>('a' + random() % 26);
+    };
+    while (out.size() < size) {
+        for (int n = 1 + random() % 6; n > 0; --n)
+            pick(random() % 4 == 0 ? hiragana : kanji);
+        out += ',';
+        for (int n = 2 + random() % 9; n > 0; --n)
+            pick(hiragana);
+        out += "\x81\x40";                  // U+3000
+        out += tags[random() % std::size(tags)];
+        for (int sense = 1 + random() % 3; sense > 0; --sense) {
+            for (int n = 1 + random() % 5; n > 0; --n) {
+                word();
+                out += ' ';
+            }
+            out.back() = '/';
+        }
+        out.back() = '\r';
+        out += '\n';
+    }
+    return out;
+}
+
 } // namespace bench

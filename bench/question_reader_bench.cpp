@@ -51,7 +51,8 @@ void operator delete(void* block, std::size_t) noexcept { operator delete(block)
 
 namespace {
 
-// The two kinds of file: longer cards (8 MiB) and short, dense ones (50 MB).
+// Three kinds of file: longer cards (8 MiB), short and dense ones (50 MB), and a
+// dictionary whose answers are mostly an English gloss (14 MB).
 const std::string& Vocabulary()
 {
     static const std::string bytes = bench::VocabularyFile(8 << 20);
@@ -61,6 +62,12 @@ const std::string& Vocabulary()
 const std::string& Dense()
 {
     static const std::string bytes = bench::DenseVocabularyFile(50'000'000);
+    return bytes;
+}
+
+const std::string& Dictionary()
+{
+    static const std::string bytes = bench::DictionaryFile(14'000'000);
     return bytes;
 }
 
@@ -105,6 +112,7 @@ void BM_ReadQuestionFile(benchmark::State& state, const char* name, File file)
 }
 BENCHMARK_CAPTURE(BM_ReadQuestionFile, vocabulary, "vocabulary", Vocabulary)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ReadQuestionFile, dense, "dense", Dense)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ReadQuestionFile, dictionary, "dictionary", Dictionary)->Unit(benchmark::kMillisecond);
 
 // The same from memory, the clearing of the deck included.
 void BM_ClearAndReadQuestionBytes(benchmark::State& state, File file)
@@ -122,6 +130,7 @@ void BM_ClearAndReadQuestionBytes(benchmark::State& state, File file)
 }
 BENCHMARK_CAPTURE(BM_ClearAndReadQuestionBytes, vocabulary, Vocabulary)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ClearAndReadQuestionBytes, dense, Dense)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ClearAndReadQuestionBytes, dictionary, Dictionary)->Unit(benchmark::kMillisecond);
 
 // The reader with the deck's work left out: each card is only looked at.
 void BM_ReaderAlone(benchmark::State& state, File file)
@@ -142,6 +151,7 @@ void BM_ReaderAlone(benchmark::State& state, File file)
 }
 BENCHMARK_CAPTURE(BM_ReaderAlone, vocabulary, Vocabulary)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ReaderAlone, dense, Dense)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ReaderAlone, dictionary, Dictionary)->Unit(benchmark::kMillisecond);
 
 void BM_IconvAnchor(benchmark::State& state, File file)
 {
@@ -163,6 +173,7 @@ void BM_IconvAnchor(benchmark::State& state, File file)
 }
 BENCHMARK_CAPTURE(BM_IconvAnchor, vocabulary, Vocabulary)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_IconvAnchor, dense, Dense)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_IconvAnchor, dictionary, Dictionary)->Unit(benchmark::kMillisecond);
 
 void BM_MemcpyAnchor(benchmark::State& state, File file)
 {
@@ -249,7 +260,7 @@ public:
 
     void Finalize() override
     {
-        for (const char* file : {"vocabulary", "dense"}) {
+        for (const char* file : {"vocabulary", "dense", "dictionary"}) {
             auto iconv = speeds_.find(std::string("BM_IconvAnchor/") + file);
             if (iconv == speeds_.end())
                 continue;

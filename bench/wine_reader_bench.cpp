@@ -1,6 +1,7 @@
-// Reading question files on Windows against the platform's converter called once a
-// character, as a program without tables of its own would decode: both over the
-// same bytes in one process, taken in turns, medians of several runs.
+// Reading question files on Windows against the platform's own converter over the
+// same bytes in one process, taken in turns, medians of several runs: once over the
+// whole file, the anchor, and once a character, as a program without tables of its
+// own would decode.
 //   wine_reader_bench [DENSE-BYTES [RUNS]]
 // Google Benchmark is not built for this target, so the timing is done here.
 
@@ -35,6 +36,14 @@ double Median(std::vector<double> values)
 
 // The units of the bytes, one MultiByteToWideChar call a character; a lead byte
 // takes the next byte with it, as the reader has it.
+// The whole file in one call, as the anchor: the platform's fastest decoding.
+unsigned DecodeWhole(const std::string& bytes, std::vector<wchar_t>& units)
+{
+    const int count = MultiByteToWideChar(932, MB_PRECOMPOSED | MB_ERR_INVALID_CHARS, bytes.data(),
+                                          static_cast<int>(bytes.size()), units.data(), static_cast<int>(units.size()));
+    return count > 0 ? units[count - 1] : 0;
+}
+
 unsigned DecodeEachCharacter(const std::string& bytes, const bool (&lead)[256])
 {
     unsigned sum = 0;
@@ -67,7 +76,8 @@ bool Measure(const char* name, const std::string& bytes, int runs, const bool (&
     const char16_t* questionPath = reinterpret_cast<const char16_t*>(path.c_str());
     QuestionDeck deck;
     ReadQuestionFile(questionPath, deck);    // the room for the cards, as on a reload
-    std::vector<double> reading, alone, converting;
+    std::vector<double> reading, alone, whole, converting;
+    std::vector<wchar_t> wide(bytes.size());
     size_t units = 0;
     unsigned sum = 0;
     for (int run = 0; run < runs; ++run) {
@@ -86,6 +96,14 @@ bool Measure(const char* name, const std::string& bytes, int runs, const bool (&
         alone.push_back(Seconds() - start);
 
         start = Seconds();
+        const unsigned last = DecodeWhole(bytes, wide);
+        whole.push_back(Seconds() - start);
+        if (last == 0) {
+            std::printf("%s: MultiByteToWideChar refuses the bytes\n", name);
+            return false;
+        }
+
+        start = Seconds();
         sum += DecodeEachCharacter(bytes, lead);
         converting.push_back(Seconds() - start);
     }
@@ -94,10 +112,11 @@ bool Measure(const char* name, const std::string& bytes, int runs, const bool (&
     const double megabytes = bytes.size() / 1e6;
     std::printf("%-10s %6.1f MB, %zu cards, medians of %d runs (checksums %zu %u)\n", name, megabytes,
                 deck.items.size(), runs, units, sum);
-    std::printf("  ReadQuestionFile into a cleared deck   %7.0f MB/s  %5.2fx the per-character loop\n",
-                megabytes / Median(reading), Median(converting) / Median(reading));
-    std::printf("  reader alone (no deck)                 %7.0f MB/s  %5.2fx\n",
-                megabytes / Median(alone), Median(converting) / Median(alone));
+    std::printf("  ReadQuestionFile into a cleared deck   %7.0f MB/s  %5.2fx MultiByteToWideChar  %5.2fx per character\n",
+                megabytes / Median(reading), Median(whole) / Median(reading), Median(converting) / Median(reading));
+    std::printf("  reader alone (no deck)                 %7.0f MB/s  %5.2fx                      %5.2fx\n",
+                megabytes / Median(alone), Median(whole) / Median(alone), Median(converting) / Median(alone));
+    std::printf("  MultiByteToWideChar, the whole file    %7.0f MB/s\n", megabytes / Median(whole));
     std::printf("  MultiByteToWideChar once a character   %7.0f MB/s\n", megabytes / Median(converting));
     return deck.items.size() > 0;
 }
@@ -119,5 +138,6 @@ int main(int argc, char** argv)
             lead[byte] = true;
     bool read = Measure("vocabulary", bench::VocabularyFile(std::min<size_t>(denseBytes, 8 << 20)), runs, lead);
     read = Measure("dense", bench::DenseVocabularyFile(denseBytes), runs, lead) && read;
+    read = Measure("dictionary", bench::DictionaryFile(std::min<size_t>(denseBytes, 14'000'000)), runs, lead) && read;
     return read ? 0 : 1;
 }
