@@ -22,7 +22,7 @@ void CopyText(std::u16string_view text, char16_t (&buffer)[256])
 }
 
 // A longer text gets a block of its own.
-constexpr size_t kBlockBytes = 64 * 1024;
+constexpr size_t kBlockBytes = size_t{64} * 1024;
 constexpr size_t kOwnBlockBytes = kBlockBytes / 4;
 
 } // namespace

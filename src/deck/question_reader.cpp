@@ -30,7 +30,7 @@ struct Decoder {
     // that is no character has kNoCharacterUnit. Bytes 0x0A, 0x0D and 0x2C stand for
     // LF, CR and the comma in both modes of decoding: the loop finds line ends and
     // commas by these bytes.
-    std::array<char16_t, 256 * 256> plainUnit;
+    std::array<char16_t, size_t{256} * 256> plainUnit;
 
     Decoder();
     void Prepare();
@@ -287,7 +287,7 @@ void AddToDeck(void* deck, std::u16string_view question, std::u16string_view ans
 void ReadQuestions(ByteSource& source, CardReceiver receive, void* receiver)
 {
     const Decoder& decoder = TheDecoder();
-    Line line;
+    Line line{};
     try {
         while (ReadLine(source, decoder, line)) {
             if (line.FindCard())
