@@ -130,18 +130,36 @@ TEST(Allocation, ReadingThatRunsOutOfMemoryKeepsTheCardsReadAndClosesTheFile)
     }
 }
 
+// Drawn many times over, so that even a copy made in the deck's own store of texts
+// would fill a block and ask for another.
 TEST(Allocation, DrawingAllocatesNothing)
 {
     QuestionDeck deck;
-    deck.AddItem(std::u16string(300, u'問').c_str(), std::u16string(300, u'答').c_str());
-    deck.AddItem(u"short", u"text");
+    for (int units : {1, 100, 255, 300})
+        deck.AddItem(std::u16string(units, u'問').c_str(), std::u16string(units, u'答').c_str());
     for (bool random : {false, true}) {
         deck.randomOrder = random;
         Counting counting;
-        for (int draw = 0; draw < 10; ++draw)
+        for (int draw = 0; draw < 1000; ++draw)
             deck.DrawNext();
         EXPECT_EQ(counting.Count(), 0);
     }
+}
+
+// The card that finds the list full is moved into the larger list, not copied:
+// four cards of 4000 + 4000 units take 64,016 bytes of a 64 KiB block of texts, and
+// another copy of either text would need a second block.
+TEST(Allocation, EachTextIsCopiedIntoTheDeckOnceAlsoWhenTheListGrows)
+{
+    QuestionDeck deck;
+    for (int card = 0; card < 1000; ++card)
+        deck.AddItem(u"q", u"a");       // short enough to be kept in the card itself
+    const std::u16string text(4000, u'字');
+    Counting counting;
+    for (int card = 0; card < 4; ++card)
+        deck.AddItem(text.c_str(), text.c_str());
+    EXPECT_EQ(counting.Count(), 2) << "one block of texts and the larger list";
+    EXPECT_EQ(deck.items.size(), 1004u);
 }
 
 TEST(Allocation, ReadingAFileAllocatesOnlyBlocksForTheTextsAndClearFreesThem)

@@ -253,6 +253,24 @@ TEST(Drill, GoesThroughThreeCardsInFileOrderAndBackToTheFirst)
     CloseAndExpectExitCodeZero(drill, display);
 }
 
+// Names as long as a path of 259 units leaves room for in a short folder: the title
+// is the whole name followed by the program's, never cut short.
+TEST(Drill, TheTitleHoldsTheWholeNameOfALongFile)
+{
+    const std::wstring folder = L"C:\\t\\";
+    CreateDirectoryW(folder.c_str(), nullptr);
+    for (size_t length : {240, 254}) {
+        SCOPED_TRACE(length);
+        const std::wstring name = std::wstring(length - 4, L'a') + L".csv";
+        WriteFileBytes(folder + name, kAnimals);
+        Program drill(L"tarrowin.exe");
+        HWND display = StartDrill(drill, folder + name, kByHand);
+        EXPECT_EQ(TextOf(display), name + kTitleEnd);
+        CloseAndExpectExitCodeZero(drill, display);
+        DeleteFileW((folder + name).c_str());
+    }
+}
+
 TEST(Drill, TheTimerStepsTheCycleByItself)
 {
     std::wstring path = QuestionFile(TestName() + L".csv", kAnimals);
@@ -409,28 +427,34 @@ TEST(Drill, AFileOrderDrillAfterARandomOneTakesTheCardsInOrder)
     CloseAndExpectExitCodeZero(drill, display);
 }
 
-TEST(Drill, AFileThatFailsToOpenAfterAChangeLeavesTheOldCardAndAnEmptyDeck)
+TEST(Drill, AFileThatFailsToOpenAfterAChangeLeavesTheOldCardAnEmptyDeckAndNoTimer)
 {
+    const DWORD interval = 50;
     std::wstring first = QuestionFile(TestName() + L"1.csv", kAnimals);
     std::wstring gone = QuestionFile(TestName() + L"消えた.csv", kNature);
     Program drill(L"tarrowin.exe");
-    HWND display = StartDrill(drill, first, kByHand);
-    Tick(display);
-    Tick(display);
+    HWND display = StartDrill(drill, first, L"50");
+    WaitForLines(display, {L"犬", L"いぬ\n"});
 
     // The file goes away between the choice and the loading.
     HWND settings = ChangeQuestions(drill, display);
+    const Lines held = Showing(display);
     BrowseTo(drill, settings, IDC_BROWSE, gone);
     ASSERT_TRUE(DeleteFileW(gone.c_str()));
+    TypeInto(settings, IDC_INTERVAL, L"50");
     Click(settings, IDOK);
 
+    // While the error is up no step comes: the timer is stopped, which only shows by
+    // nothing happening for several periods.
     HWND error = drill.WaitForWindow(L"エラー");
     EXPECT_EQ(TextOf(display), FileName(gone) + kTitleEnd);
-    EXPECT_EQ(Showing(display), (Lines{L"犬", L"いぬ\n"}));
+    Sleep(10 * interval);
+    EXPECT_EQ(Showing(display), held);
     Click(error, IDOK);
 
     // Back in the settings: a tick that comes now meets an empty deck.
     settings = drill.WaitForWindow(kSettings);
+    EXPECT_EQ(Showing(display), held);
     Tick(display);
     EXPECT_EQ(Showing(display), (Lines{L"", L""}));
     Tick(display);
@@ -463,14 +487,26 @@ TEST(Drill, AWindowClosedWhileAFailingFileIsChosenEndsAfterTheErrorWithoutAsking
     EXPECT_EQ(drill.WaitForExit(), 0u);
 }
 
-TEST(Drill, AnEmptyFileGivesEmptyLines)
+// The card timer starts however many cards were read: after a drill that showed a
+// card, its first step over a file that gives none empties both lines by itself.
+TEST(Drill, AFileWithoutCardsStillStartsTheTimerAndGivesEmptyLines)
 {
-    std::wstring path = QuestionFile(TestName() + L".csv", "");
+    std::wstring animals = QuestionFile(TestName() + L".csv", kAnimals);
+    const struct {
+        const char* name;
+        std::string bytes;
+    } files[] = {{"empty", ""}, {"no line with two fields", "\x8c\xa2\r\n,,\r\n\r\n"}};
     Program drill(L"tarrowin.exe");
-    HWND display = StartDrill(drill, path, kByHand);
-    for (int step = 0; step < 4; ++step) {
-        Tick(display);
-        EXPECT_EQ(Showing(display), (Lines{L"", L""}));
+    HWND display = StartDrill(drill, animals, L"50");
+    for (const auto& file : files) {
+        SCOPED_TRACE(file.name);
+        WaitForLines(display, {L"犬", L"いぬ\n"});
+        ChangeQuestions(drill, display);
+        ConfirmChange(drill, display, QuestionFile(TestName() + FromUtf8(file.name) + L".csv", file.bytes), L"50");
+        WaitForLines(display, {L"", L""});
+
+        Click(display, IDC_CHANGE_SET);
+        ConfirmChange(drill, display, animals, L"50");
     }
     CloseAndExpectExitCodeZero(drill, display);
 }
@@ -492,15 +528,17 @@ TEST(Drill, EscAndOtherCommandsDoNothingAndTheCloseBoxEndsIt)
         {IDOK, 0}, {IDCANCEL, 0}, {IDC_PAUSE, 1}, {IDC_PAUSE, BN_DOUBLECLICKED},
         {IDC_CHANGE_SET, 1}, {IDC_CHANGE_SET, BN_DOUBLECLICKED},
     };
+    // Each is looked at on its own: two that paused and resumed would end where they began.
     for (const auto& command : commands) {
+        SCOPED_TRACE(testing::Message() << "control " << command.id << ", notification " << command.code);
         HWND from = command.code > 1 ? GetDlgItem(display, command.id) : nullptr;
         PostMessageW(display, WM_COMMAND, MAKEWPARAM(command.id, command.code), reinterpret_cast<LPARAM>(from));
+        Settle(display, IDC_CHANGE_SET);
+        EXPECT_TRUE(IsShown(display));
+        EXPECT_EQ(TextOf(display, IDC_PAUSE), L"一時停止");
+        EXPECT_EQ(drill.WindowNamed(kSettings), nullptr);
+        EXPECT_FALSE(drill.HasExited());
     }
-    Settle(display, IDC_CHANGE_SET);
-    EXPECT_TRUE(IsShown(display));
-    EXPECT_EQ(TextOf(display, IDC_PAUSE), L"一時停止");
-    EXPECT_EQ(drill.WindowNamed(kSettings), nullptr);
-    EXPECT_FALSE(drill.HasExited());
     Tick(display);
     EXPECT_EQ(Showing(display), (Lines{L"犬", L"いぬ\n"}));
 
