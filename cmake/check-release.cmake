@@ -1,14 +1,23 @@
-# Makes the release archive and checks what it holds:
-#   cmake -DBUILD=... -P check-release.cmake
-execute_process(COMMAND "${CMAKE_CPACK_COMMAND}" --config "${BUILD}/CPackConfig.cmake"
-                WORKING_DIRECTORY "${BUILD}" RESULT_VARIABLE failed OUTPUT_QUIET)
+# Makes the release archive and checks what it holds, and that the README's
+# release section names this version's archive:
+#   cmake -DBUILD=... -DVERSION=... -DREADME=... -P check-release.cmake
+execute_process(COMMAND "${CMAKE_COMMAND}" --build "${BUILD}" --target archive
+                RESULT_VARIABLE failed OUTPUT_QUIET)
 if(failed)
-    message(FATAL_ERROR "cpack failed")
+    message(FATAL_ERROR "the archive target failed")
 endif()
-execute_process(COMMAND "${CMAKE_COMMAND}" -E tar tf "${BUILD}/release/tarrowin-win32.zip"
+set(name "tarrowin-${VERSION}-win32")
+execute_process(COMMAND "${CMAKE_COMMAND}" -E tar tf "${BUILD}/archive/${name}.zip"
                 OUTPUT_VARIABLE listing RESULT_VARIABLE failed)
-foreach(entry tarrowin.exe README.txt examples/kanji.csv examples/katakana.csv examples/capitals.csv)
-    if(NOT listing MATCHES "tarrowin-win32/${entry}\n")
-        message(FATAL_ERROR "the release archive lacks ${entry}:\n${listing}")
-    endif()
+set(expected "")
+foreach(entry tarrowin.exe README.txt examples/capitals.csv examples/kanji.csv examples/katakana.csv)
+    string(APPEND expected "${name}/${entry}\n")
 endforeach()
+if(failed OR NOT listing STREQUAL expected)
+    message(FATAL_ERROR "the release archive holds\n${listing}instead of\n${expected}")
+endif()
+file(READ "${README}" readme)
+string(FIND "${readme}" "${name}.zip" at)
+if(at EQUAL -1)
+    message(FATAL_ERROR "the README does not name ${name}.zip")
+endif()

@@ -1,5 +1,6 @@
 // The resources of tarrowin.exe as built: the two dialog templates control by
-// control, the icon group and the manifest, read from the program file itself.
+// control, the icon group, the version and the manifest, read from the program
+// file itself.
 // Identifiers are written as the numbers they must be, not taken from resource.h,
 // so that a wrong number there fails here.
 #include <windows.h>
@@ -9,6 +10,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -233,4 +235,69 @@ TEST(Resources, ManifestAsksForNoElevationAndVisualStyles)
     };
     for (const char* text : needed)
         EXPECT_NE(manifest.find(text), std::string_view::npos) << text;
+}
+
+// What the file's properties show on Windows, read as Explorer reads it: the fixed
+// part, the language and code page of the texts, and each text.
+TEST(Resources, VersionGivesTheProjectsVersionAndNamesTheProgramInJapanese)
+{
+    Program program;
+    int versions = 0;
+    EnumResourceNamesW(program.module, RT_VERSION, CountOne, reinterpret_cast<LONG_PTR>(&versions));
+    EXPECT_EQ(versions, 1);
+    EXPECT_FALSE(program.Resource(RT_VERSION, 1, kJapanese).empty());
+
+    const DWORD size = GetFileVersionInfoSizeW(L"tarrowin.exe", nullptr);
+    ASSERT_NE(size, 0u);
+    std::vector<char> info(size);
+    ASSERT_TRUE(GetFileVersionInfoW(L"tarrowin.exe", 0, size, info.data()));
+    auto query = [&](const std::wstring& path) {
+        void* value = nullptr;
+        UINT length = 0;
+        if (!VerQueryValueW(info.data(), path.c_str(), &value, &length))
+            throw std::runtime_error("the version resource has no value here");
+        return std::string_view(static_cast<const char*>(value), length);
+    };
+
+    VS_FIXEDFILEINFO fixed;
+    ASSERT_EQ(query(L"\\").size(), sizeof fixed);
+    memcpy(&fixed, query(L"\\").data(), sizeof fixed);
+    const DWORD high = MAKELONG(VERSION_MINOR, VERSION_MAJOR), low = MAKELONG(0, VERSION_PATCH);
+    EXPECT_EQ(fixed.dwSignature, 0xFEEF04BDu);
+    EXPECT_EQ(fixed.dwFileVersionMS, high);
+    EXPECT_EQ(fixed.dwFileVersionLS, low);
+    EXPECT_EQ(fixed.dwProductVersionMS, high);
+    EXPECT_EQ(fixed.dwProductVersionLS, low);
+    EXPECT_EQ(fixed.dwFileFlagsMask, 0x3Fu);
+    EXPECT_EQ(fixed.dwFileFlags, 0u);           // no debug, pre-release or patched build
+    EXPECT_EQ(fixed.dwFileOS, 0x40004u);        // Windows NT, 32-bit
+    EXPECT_EQ(fixed.dwFileType, 1u);            // an application
+    EXPECT_EQ(fixed.dwFileSubtype, 0u);
+    EXPECT_EQ(fixed.dwFileDateMS, 0u);
+    EXPECT_EQ(fixed.dwFileDateLS, 0u);
+
+    // Japanese, in UTF-16.
+    EXPECT_EQ(query(L"\\VarFileInfo\\Translation"), std::string_view("\x11\x04\xB0\x04", 4));
+
+    const std::wstring version = std::to_wstring(VERSION_MAJOR) + L"." + std::to_wstring(VERSION_MINOR) + L"." +
+                                 std::to_wstring(VERSION_PATCH);
+    const struct {
+        const wchar_t* name;
+        std::wstring text;
+    } texts[] = {
+        {L"CompanyName", L"Velquist"},
+        {L"FileDescription", L"Tarrowin 問題と答えを覚えるドリル"},
+        {L"FileVersion", version},
+        {L"InternalName", L"tarrowin"},
+        {L"LegalCopyright", L"© 2026 Velquist"},
+        {L"OriginalFilename", L"tarrowin.exe"},
+        {L"ProductName", L"Velquist Tarrowin"},
+        {L"ProductVersion", version},
+    };
+    for (const auto& expected : texts) {
+        SCOPED_TRACE(expected.name);
+        std::string_view value = query(std::wstring(L"\\StringFileInfo\\041104b0\\") + expected.name);
+        ASSERT_FALSE(value.empty());
+        EXPECT_EQ(std::wstring(reinterpret_cast<const wchar_t*>(value.data())), expected.text);
+    }
 }
