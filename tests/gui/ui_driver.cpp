@@ -379,8 +379,17 @@ void CancelFileDialog(HWND openFileDialog)
 void SaveScreenshot(HWND window, const std::wstring& bmpPath)
 {
     // Paint everything afresh first, so that no press or highlight the driver
-    // left behind is still on screen.
+    // left behind is still on screen. The picture waits until the program has
+    // painted it all: no window has a part left to paint, and the program's thread
+    // is back in its message loop, where a message sent to it is answered.
     RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    WaitUntil("the window is painted", [&] {
+        bool unpainted = GetUpdateRect(window, nullptr, FALSE);
+        for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+            unpainted = unpainted || GetUpdateRect(child, nullptr, FALSE);
+        return !unpainted;
+    });
+    SendMessageW(window, WM_NULL, 0, 0);
 
     // Every visible window of the program, so that a dialog over it is in the picture too.
     RECT area;
