@@ -1,6 +1,7 @@
-# Makes the release archive and checks what it holds, and that the README's
-# release section names this version's archive:
-#   cmake -DBUILD=... -DVERSION=... -DREADME=... -P check-release.cmake
+# Makes the release archive afresh and checks what it holds, that its program is
+# stripped, and that the README's release section names this version's archive:
+#   cmake -DBUILD=... -DVERSION=... -DREADME=... -DOBJDUMP=... -P check-release.cmake
+file(REMOVE_RECURSE "${BUILD}/archive")
 execute_process(COMMAND "${CMAKE_COMMAND}" --build "${BUILD}" --target archive
                 RESULT_VARIABLE failed OUTPUT_QUIET)
 if(failed)
@@ -16,6 +17,15 @@ endforeach()
 if(failed OR NOT listing STREQUAL expected)
     message(FATAL_ERROR "the release archive holds\n${listing}instead of\n${expected}")
 endif()
+set(unpacked "${BUILD}/archive/unpacked")
+file(MAKE_DIRECTORY "${unpacked}")
+execute_process(COMMAND "${CMAKE_COMMAND}" -E tar xf "../${name}.zip" WORKING_DIRECTORY "${unpacked}")
+execute_process(COMMAND "${OBJDUMP}" -h "${unpacked}/${name}/tarrowin.exe" OUTPUT_VARIABLE sections)
+if(NOT sections MATCHES "\\.text" OR sections MATCHES "\\.debug_")
+    message(FATAL_ERROR "the program in the archive is not a stripped program:\n${sections}")
+endif()
+file(REMOVE_RECURSE "${unpacked}")
+
 file(READ "${README}" readme)
 string(FIND "${readme}" "${name}.zip" at)
 if(at EQUAL -1)

@@ -1,11 +1,11 @@
 #!/bin/sh
 # Installs what building and testing need on Debian 12: the native toolchain with
 # GoogleTest, Google Benchmark, clang's fuzzer runtime and gcovr, clang-tidy and
-# cppcheck, the MinGW-w64 i686 cross compiler, and Wine (32-bit) with a virtual X
-# display. Quick when all is there.
+# cppcheck, the MinGW-w64 i686 cross compiler, Wine (32-bit) with a virtual X
+# display, and git, which dates the release. Quick when all is there.
 set -eu
 
-native="cmake g++ make googletest libgtest-dev libbenchmark-dev clang libclang-rt-14-dev python3 gcovr clang-tidy cppcheck"
+native="git cmake g++ make googletest libgtest-dev libbenchmark-dev clang libclang-rt-14-dev python3 gcovr clang-tidy cppcheck"
 cross="g++-mingw-w64-i686-posix mingw-w64-tools"
 wine="wine wine32:i386 xvfb xauth fonts-wine fonts-dejavu-core fonts-noto-cjk"
 
