@@ -64,12 +64,6 @@ QuestionDeck::QuestionDeck()
     items.reserve(1000);
 }
 
-// The items go before the store that holds their texts.
-QuestionDeck::~QuestionDeck()
-{
-    items.clear();
-}
-
 void QuestionDeck::AddItem(std::u16string_view question, std::u16string_view answer)
 {
     // Made in place while there is room: a failure leaves the list as it was.

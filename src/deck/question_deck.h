@@ -50,9 +50,15 @@ struct QuestionItem {
     friend bool operator==(const QuestionItem&, const QuestionItem&) = default;
 };
 
+// The store of a deck's texts, as a base so that it is made before the cards and
+// goes after them.
+struct DeckTexts {
+    TextStore texts_;
+};
+
 // The cards of the current question file, in file order, and the texts of the
 // card drawn last. The display window shows questionText and answerText.
-struct QuestionDeck {
+struct QuestionDeck : private DeckTexts {
     std::vector<QuestionItem> items;
     bool randomOrder = false;
     int32_t nextIndex = 0;          // in file order, the card the next draw takes
@@ -60,7 +66,6 @@ struct QuestionDeck {
     char16_t questionText[256] = {};
 
     QuestionDeck();
-    ~QuestionDeck();
     QuestionDeck(const QuestionDeck&) = delete;
     QuestionDeck& operator=(const QuestionDeck&) = delete;
 
@@ -74,7 +79,4 @@ struct QuestionDeck {
     // Leaves the next card's texts, cut to 255 units, in questionText and answerText.
     // An empty deck leaves both texts empty.
     void DrawNext();
-
-private:
-    TextStore texts_;               // the items' texts
 };
