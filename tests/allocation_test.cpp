@@ -11,6 +11,7 @@
 namespace {
 
 long g_allocations;     // counted while g_counting
+size_t g_bytes;
 long g_frees;
 bool g_counting;
 long g_failAt = -1;     // the allocation, counted from 0, that fails
@@ -21,6 +22,7 @@ void* operator new(std::size_t size)
 {
     if (g_counting && g_allocations++ == g_failAt)
         throw std::bad_alloc();
+    g_bytes += g_counting ? size : 0;
     if (void* block = std::malloc(size ? size : 1))
         return block;
     throw std::bad_alloc();
@@ -41,11 +43,13 @@ struct Counting {
     explicit Counting(long failAt = -1)
     {
         g_allocations = g_frees = 0;
+        g_bytes = 0;
         g_failAt = failAt;
         g_counting = true;
     }
     ~Counting() { g_counting = false; }
     long Count() const { return g_allocations; }
+    size_t Bytes() const { return g_bytes; }
     long Freed() const { return g_frees; }
 };
 
@@ -160,6 +164,25 @@ TEST(Allocation, EachTextIsCopiedIntoTheDeckOnceAlsoWhenTheListGrows)
         deck.AddItem(text.c_str(), text.c_str());
     EXPECT_EQ(counting.Count(), 2) << "one block of texts and the larger list";
     EXPECT_EQ(deck.items.size(), 1004u);
+}
+
+// A text of over 16 KiB that finds too little room in the block in use gets a
+// block of just its size, and the short texts after it go on filling the rest of
+// the block in use, rather than a fresh block of 64 KiB taking over.
+TEST(Allocation, ALongTextTakesABlockOfItsOwnAndTheShortOnesFillTheirs)
+{
+    QuestionDeck deck;
+    const std::u16string text(100, u'字');                 // 202 bytes with its zero
+    const std::u16string longText(10000, u'長');           // 20,002 bytes
+    constexpr size_t kBlock = 64 * 1024;
+    Counting counting;
+    for (int card = 0; card < 125; ++card)                  // 50,500 bytes
+        deck.AddItem(text.c_str(), text.c_str());
+    deck.AddItem(longText.c_str(), u"a");
+    for (int card = 0; card < 37; ++card)                   // 14,948 of the 15,036 left
+        deck.AddItem(text.c_str(), text.c_str());
+    EXPECT_EQ(counting.Count(), 2) << "one block of texts and the long text's own";
+    EXPECT_LT(counting.Bytes(), kBlock + longText.size() * 2 + 64);
 }
 
 TEST(Allocation, ReadingAFileAllocatesOnlyBlocksForTheTextsAndClearFreesThem)
