@@ -68,7 +68,7 @@ void QuestionDeck::AddItem(std::u16string_view question, std::u16string_view ans
 {
     // Made in place while there is room: a failure leaves the list as it was.
     if (items.size() < items.capacity()) {
-        items.emplace_back(question, answer, &texts_);
+        items.emplace_back(question, answer);
         return;
     }
     // Built before growing, so that a failure at either step leaves the deck as it was.

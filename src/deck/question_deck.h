@@ -2,9 +2,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <memory_resource>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 // Where the deck keeps its cards' texts: in blocks of 64 KiB, one after another,
@@ -47,8 +49,62 @@ struct QuestionItem {
     {
     }
 
+    // Copies of another card's texts, or its texts moved where the stores agree.
+    QuestionItem(const QuestionItem& other, std::pmr::memory_resource* store)
+        : QuestionItem(other.question, other.answer, store)
+    {
+    }
+    QuestionItem(QuestionItem&& other, std::pmr::memory_resource* store)
+        : question(std::move(other.question), store), answer(std::move(other.answer), store)
+    {
+    }
+
     friend bool operator==(const QuestionItem&, const QuestionItem&) = default;
 };
+
+// The allocator of a list of cards. With a store, every card put into the list,
+// however it gets there, keeps its texts in that store, so dropping the cards
+// needs no work per card: the store frees all their texts at once. Without one
+// (a copy of the list, or cards made elsewhere) the texts are the heap's, and each
+// card is destroyed as usual.
+class CardAllocator {
+public:
+    using value_type = QuestionItem;
+    template <class>
+    struct rebind {
+        using other = CardAllocator;
+    };
+
+    CardAllocator() = default;
+    explicit CardAllocator(TextStore* store) : store_(store) {}
+
+    QuestionItem* allocate(size_t count) { return std::allocator<QuestionItem>().allocate(count); }
+    void deallocate(QuestionItem* items, size_t count) { std::allocator<QuestionItem>().deallocate(items, count); }
+
+    template <class... Args>
+    void construct(QuestionItem* item, Args&&... args)
+    {
+        std::pmr::memory_resource* store = store_;
+        if (!store)
+            store = std::pmr::get_default_resource();
+        ::new (static_cast<void*>(item)) QuestionItem(std::forward<Args>(args)..., store);
+    }
+    void destroy(QuestionItem* item)
+    {
+        if (!store_)
+            item->~QuestionItem();
+    }
+
+    // A copy of the list keeps its texts on the heap, apart from the store.
+    CardAllocator select_on_container_copy_construction() const { return {}; }
+
+    friend bool operator==(const CardAllocator&, const CardAllocator&) = default;
+
+private:
+    TextStore* store_ = nullptr;
+};
+
+using CardList = std::vector<QuestionItem, CardAllocator>;
 
 // The store of a deck's texts, as a base so that it is made before the cards and
 // goes after them.
@@ -59,7 +115,7 @@ struct DeckTexts {
 // The cards of the current question file, in file order, and the texts of the
 // card drawn last. The display window shows questionText and answerText.
 struct QuestionDeck : private DeckTexts {
-    std::vector<QuestionItem> items;
+    CardList items{CardAllocator(&texts_)};
     bool randomOrder = false;
     int32_t nextIndex = 0;          // in file order, the card the next draw takes
     char16_t answerText[256] = {};
