@@ -216,4 +216,20 @@ TEST(QuestionDeck, ClearDropsTheCardsButKeepsTheRoomAndTheRest)
     EXPECT_EQ(deck.items.data(), storage);
 }
 
+// A copy of the cards has texts of its own: clearing the deck and filling it
+// again leaves the copy as it was.
+TEST(QuestionDeck, ACopyOfTheCardsKeepsItsTextsWhenTheDeckIsCleared)
+{
+    const std::u16string longer(40, u'長');        // too long to be kept inside a card
+    auto card = [&](int number) { return QuestionItem(longer + Question(number), longer + Answer(number)); };
+    QuestionDeck deck;
+    for (int number = 0; number < 3; ++number)
+        deck.AddItem(card(number).question, card(number).answer);
+    const Cards copy = deck.items;
+    deck.Clear();
+    for (int number = 3; number < 9; ++number)     // where the cards and a copy in the store were
+        deck.AddItem(card(number).question, card(number).answer);
+    EXPECT_EQ(copy, (Cards{card(0), card(1), card(2)}));
+}
+
 } // namespace
