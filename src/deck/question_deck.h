@@ -87,12 +87,12 @@ public:
         std::pmr::memory_resource* store = store_;
         if (!store)
             store = std::pmr::get_default_resource();
-        ::new (static_cast<void*>(item)) QuestionItem(std::forward<Args>(args)..., store);
+        std::construct_at(item, std::forward<Args>(args)..., store);
     }
     void destroy(QuestionItem* item)
     {
         if (!store_)
-            item->~QuestionItem();
+            std::destroy_at(item);
     }
 
     // A copy of the list keeps its texts on the heap, apart from the store.
