@@ -1,6 +1,8 @@
 // Allocations of the deck and the reader, counted, and made to fail on purpose,
 // through this program's own operator new.
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <new>
 #include <string>
@@ -35,6 +37,26 @@ void operator delete(void* block) noexcept
 }
 
 void operator delete(void* block, std::size_t) noexcept { operator delete(block); }
+
+// The aligned forms, which the library's new_delete_resource calls, are counted
+// too: each block keeps where its allocation starts just before itself.
+void* operator new(std::size_t size, std::align_val_t alignment)
+{
+    const std::size_t align = std::max(static_cast<std::size_t>(alignment), sizeof(void*));
+    char* start = static_cast<char*>(operator new(size + align + sizeof(void*)));
+    char* first = start + sizeof(void*);
+    void** block = reinterpret_cast<void**>(first + (-reinterpret_cast<std::uintptr_t>(first) & (align - 1)));
+    block[-1] = start;
+    return block;
+}
+
+void operator delete(void* block, std::align_val_t) noexcept
+{
+    if (block)
+        operator delete(static_cast<void**>(block)[-1]);
+}
+
+void operator delete(void* block, std::size_t, std::align_val_t alignment) noexcept { operator delete(block, alignment); }
 
 namespace {
 
