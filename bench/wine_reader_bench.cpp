@@ -73,7 +73,7 @@ bool Measure(const char* name, const std::string& bytes, int runs, const bool (&
         return false;
     }
 
-    const char16_t* questionPath = reinterpret_cast<const char16_t*>(path.c_str());
+    const wchar_t* questionPath = path.c_str();
     QuestionDeck deck;
     ReadQuestionFile(questionPath, deck);    // the room for the cards, as on a reload
     std::vector<double> reading, alone, whole, converting;

@@ -131,7 +131,7 @@ TEST(Allocation, ReadingThatRunsOutOfMemoryKeepsTheCardsReadAndClosesTheFile)
                        u"いぬ" + std::u16string(20, u'a') + u"\n"});
     }
     auto path = folder.Write("cards.csv", lines);
-    const std::u16string pathText = path.u16string();
+    const PathText pathText = PathOf(path);
 
     // Each allocation in turn fails: the blocks of texts and, at the 1001st card, the room.
     for (long failAt = 0;; ++failAt) {
@@ -214,7 +214,7 @@ TEST(Allocation, ReadingAFileAllocatesOnlyBlocksForTheTextsAndClearFreesThem)
     std::string lines;
     for (int card = 0; card < 900; ++card)
         lines += std::string(30, 'q') + "," + std::string(30, 'a') + "\n";
-    const std::u16string path = folder.Write("cards.csv", lines).u16string();
+    const PathText path = PathOf(folder.Write("cards.csv", lines));
     QuestionDeck deck;
     for (int read = 0; read < 2; ++read) {
         SCOPED_TRACE(read);

@@ -26,7 +26,7 @@ TEST_F(QuestionFile, ReadsEveryCardAndClosesTheFile)
 {
     auto path = folder.Write("cards.csv", lines);
     QuestionDeck deck;
-    EXPECT_TRUE(ReadQuestionFile(path.u16string().c_str(), deck));
+    EXPECT_TRUE(ReadQuestionFile(PathOf(path).c_str(), deck));
     EXPECT_EQ(deck.items, cards);
     EXPECT_TRUE(NoHandleOpenOn(path));
 }
@@ -35,7 +35,7 @@ TEST_F(QuestionFile, AnEmptyFileOpensAndGivesNoCard)
 {
     auto path = folder.Write("empty.csv", "");
     QuestionDeck deck;
-    EXPECT_TRUE(ReadQuestionFile(path.u16string().c_str(), deck));
+    EXPECT_TRUE(ReadQuestionFile(PathOf(path).c_str(), deck));
     EXPECT_TRUE(deck.items.empty());
     EXPECT_TRUE(NoHandleOpenOn(path));
 }
@@ -46,7 +46,7 @@ TEST_F(QuestionFile, JapaneseFileNamesOpen)
     // the surrogates.
     auto path = folder.Write(u"単語 帳（１）😀é.csv", lines);
     QuestionDeck deck;
-    EXPECT_TRUE(ReadQuestionFile(path.u16string().c_str(), deck));
+    EXPECT_TRUE(ReadQuestionFile(PathOf(path).c_str(), deck));
     EXPECT_EQ(deck.items, cards);
 }
 
@@ -81,7 +81,8 @@ TEST_F(QuestionFile, WhatCannotBeOpenedGivesFalseAndLeavesTheDeck)
         SCOPED_TRACE(c.name);
         QuestionDeck deck;
         deck.AddItem(u"前", u"まえ");
-        EXPECT_FALSE(ReadQuestionFile(c.path, deck));
+        const PathText path = c.path ? PathOf(std::u16string_view(c.path)) : PathText();
+        EXPECT_FALSE(ReadQuestionFile(c.path ? path.c_str() : nullptr, deck));
         EXPECT_EQ(deck.items, (Cards{{u"前", u"まえ"}}));
     }
 }
@@ -105,7 +106,7 @@ TEST_F(QuestionFile, BlockEndsSplitNothing)
 
     auto path = folder.Write("long.csv", bytes);
     QuestionDeck deck;
-    EXPECT_TRUE(ReadQuestionFile(path.u16string().c_str(), deck));
+    EXPECT_TRUE(ReadQuestionFile(PathOf(path).c_str(), deck));
     QuestionDeck whole;
     ReadQuestionBytes(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), whole);
     EXPECT_EQ(deck.items, whole.items);
@@ -119,7 +120,7 @@ TEST_F(QuestionFile, OpensAFileThatAnotherHoldsForReadingAndWriting)
     std::fstream other(path, std::ios::in | std::ios::out | std::ios::binary);
     ASSERT_TRUE(other.is_open());
     QuestionDeck deck;
-    EXPECT_TRUE(ReadQuestionFile(path.u16string().c_str(), deck));
+    EXPECT_TRUE(ReadQuestionFile(PathOf(path).c_str(), deck));
     EXPECT_EQ(deck.items, cards);
 }
 
@@ -143,7 +144,7 @@ TEST_F(QuestionFile, AReadErrorEndsTheReading)
         FlushFileBuffers(pipe);
         DisconnectNamedPipe(pipe);
     });
-    EXPECT_TRUE(ReadQuestionFile(reinterpret_cast<const char16_t*>(name), deck));
+    EXPECT_TRUE(ReadQuestionFile(name, deck));
     writer.join();
     CloseHandle(pipe);
     EXPECT_EQ(deck.items, (Cards{{u"前", u"まえ"}, {u"犬", u"いぬ\n"}, {u"猫", u"ね"}}));
@@ -173,7 +174,7 @@ TEST_F(QuestionFile, SharingDecidesWhetherAFileHeldByAnotherOpens)
                                    FILE_ATTRIBUTE_NORMAL, nullptr);
         ASSERT_NE(other, INVALID_HANDLE_VALUE);
         QuestionDeck deck;
-        EXPECT_EQ(ReadQuestionFile(path.u16string().c_str(), deck), c.opens);
+        EXPECT_EQ(ReadQuestionFile(PathOf(path).c_str(), deck), c.opens);
         EXPECT_EQ(deck.items, c.opens ? cards : Cards{});
         CloseHandle(other);
     }

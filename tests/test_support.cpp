@@ -17,6 +17,17 @@ const char kFreshCase[] = "TARROWIN_FRESH_PROCESS_CASE";
 
 } // namespace
 
+PathText PathOf(std::u16string_view units)
+{
+    return PathText(units.begin(), units.end());
+}
+
+PathText PathOf(const std::filesystem::path& path)
+{
+    const std::u16string units = path.u16string();
+    return PathText(units.begin(), units.end());
+}
+
 ScratchFolder::ScratchFolder()
 {
     auto base = std::filesystem::temp_directory_path();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "question_deck.h"
+#include "question_file.h"
 
 inline void PrintTo(const QuestionItem& item, std::ostream* os)
 {
@@ -33,6 +34,11 @@ public:
 private:
     std::filesystem::path path_;
 };
+
+// A path as ReadQuestionFile takes it.
+using PathText = std::basic_string<PathUnit>;
+PathText PathOf(const std::filesystem::path& path);
+PathText PathOf(std::u16string_view units);
 
 // True when no handle of this process is open on the file.
 bool NoHandleOpenOn(const std::filesystem::path& path);

@@ -84,7 +84,7 @@ static BOOL StartDrill(HWND window, QuestionDeck& deck)
     BuildTitle(title);
     SetWindowTextW(window, title);
 
-    if (!ReadQuestionFile(reinterpret_cast<const char16_t*>(g_csvPath), deck)) {
+    if (!ReadQuestionFile(g_csvPath, deck)) {
         MessageBoxW(window, L"ファイルが開けません", L"エラー", MB_OK);
         // Posted, not sent: the settings dialog comes back once this attempt has
         // returned, so failed attempts never nest.

@@ -9,8 +9,6 @@
 #include "code_page.h"
 #include "question_reader.h"
 
-static_assert(sizeof(wchar_t) == sizeof(char16_t), "the deck's texts are the platform's UTF-16");
-
 namespace {
 
 LCID g_japanese;
@@ -96,12 +94,12 @@ bool SelectJapaneseLocale()
     return true;
 }
 
-bool ReadQuestionFile(const char16_t* path, QuestionDeck& deck)
+bool ReadQuestionFile(const wchar_t* path, QuestionDeck& deck)
 {
     if (path == nullptr || *path == 0)
         return false;
     FileReading file;
-    file.handle = CreateFileW(reinterpret_cast<const wchar_t*>(path), GENERIC_READ,
+    file.handle = CreateFileW(path, GENERIC_READ,
                               FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file.handle == INVALID_HANDLE_VALUE)
