@@ -5,6 +5,7 @@
 // files through question_file.h.
 
 #include <array>
+#include <functional>
 
 struct CodePage {
     std::array<bool, 256> leadByte{};
@@ -20,4 +21,7 @@ constexpr char16_t kNoCharacterUnit = u'\u30FB';
 // The reader decodes with these tables from now on. Until SelectJapaneseLocale
 // succeeds no byte is a lead byte and every byte stands for the unit of its own value.
 void UseCodePage(const CodePage& codePage);
+// The same with tables that fill writes, every entry, where the reader keeps them:
+// the platform's half builds its 130 KB there rather than in a copy of its own.
+void FillCodePage(const std::function<void(CodePage& codePage)>& fill);
 const CodePage& CodePageInUse();

@@ -93,16 +93,19 @@ int OpenForReading(const char16_t* path)
 
 bool SelectJapaneseLocale()
 {
-    static CodePage japanese;   // 130 KB: not on the stack
-    for (int row = 0; row < kCp932LeadCount; ++row) {
-        unsigned char lead = kCp932Lead[row];
-        japanese.leadByte[lead] = true;
-        for (int second = 0; second < 256; ++second)
-            japanese.pairUnit[lead][second] = kCp932Pair[row][second];
-    }
-    for (int byte = 0; byte < 256; ++byte)
-        japanese.byteUnit[byte] = kCp932Single[byte];
-    UseCodePage(japanese);
+    FillCodePage([](CodePage& japanese) {
+        japanese.leadByte.fill(false);
+        for (auto& row : japanese.pairUnit)
+            row.fill(0);
+        for (int row = 0; row < kCp932LeadCount; ++row) {
+            unsigned char lead = kCp932Lead[row];
+            japanese.leadByte[lead] = true;
+            for (int second = 0; second < 256; ++second)
+                japanese.pairUnit[lead][second] = kCp932Pair[row][second];
+        }
+        for (int byte = 0; byte < 256; ++byte)
+            japanese.byteUnit[byte] = kCp932Single[byte];
+    });
     return true;
 }
 

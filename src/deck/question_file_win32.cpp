@@ -73,24 +73,26 @@ bool SelectJapaneseLocale()
 
     // One conversion per character of the code page, once, so that reading a file
     // costs a table look-up per character instead of a platform call.
-    static CodePage japanese;   // 130 KB: not on the stack
-    for (int range = 0; range < MAX_LEADBYTES && info.LeadByte[range] != 0; range += 2)   // GCOVR_EXCL_BR_LINE: never all ranges
-        for (int lead = info.LeadByte[range]; lead <= info.LeadByte[range + 1]; ++lead)
-            japanese.leadByte[lead] = true;
-    for (int byte = 0; byte < 256; ++byte) {
-        char bytes[2] = {static_cast<char>(byte), 0};
-        if (!japanese.leadByte[byte]) {
-            japanese.byteUnit[byte] = CharacterUnit(codePage, bytes, 1);
-            continue;
+    FillCodePage([&](CodePage& japanese) {
+        japanese.leadByte.fill(false);
+        for (int range = 0; range < MAX_LEADBYTES && info.LeadByte[range] != 0; range += 2)   // GCOVR_EXCL_BR_LINE: never all ranges
+            for (int lead = info.LeadByte[range]; lead <= info.LeadByte[range + 1]; ++lead)
+                japanese.leadByte[lead] = true;
+        for (int byte = 0; byte < 256; ++byte) {
+            char bytes[2] = {static_cast<char>(byte), 0};
+            if (!japanese.leadByte[byte]) {
+                japanese.byteUnit[byte] = CharacterUnit(codePage, bytes, 1);
+                japanese.pairUnit[byte].fill(0);
+                continue;
+            }
+            japanese.byteUnit[byte] = 0;
+            japanese.pairUnit[byte][0] = 0;    // a lead byte and 0x00 fail to decode, whatever the platform says
+            for (int second = 1; second < 256; ++second) {
+                bytes[1] = static_cast<char>(second);
+                japanese.pairUnit[byte][second] = CharacterUnit(codePage, bytes, 2);
+            }
         }
-        japanese.byteUnit[byte] = 0;
-        japanese.pairUnit[byte][0] = 0;    // a lead byte and 0x00 fail to decode, whatever the platform says
-        for (int second = 1; second < 256; ++second) {
-            bytes[1] = static_cast<char>(second);
-            japanese.pairUnit[byte][second] = CharacterUnit(codePage, bytes, 2);
-        }
-    }
-    UseCodePage(japanese);
+    });
     return true;
 }
 

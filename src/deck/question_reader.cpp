@@ -76,8 +76,13 @@ Decoder& TheDecoder()
 
 void UseCodePage(const CodePage& codePage)
 {
+    FillCodePage([&](CodePage& tables) { tables = codePage; });
+}
+
+void FillCodePage(const std::function<void(CodePage& codePage)>& fill)
+{
     Decoder& decoder = TheDecoder();
-    decoder.codePage = codePage;
+    fill(decoder.codePage);
     decoder.Prepare();
 }
 
