@@ -10,6 +10,10 @@
 #include "question_reader.h"
 #include "test_support.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 namespace {
 
 struct Drill {
@@ -90,5 +94,65 @@ TEST(FirstRead, DecodesOneByteToOneUnitUntilTheJapaneseLocaleIsSelected)
     ReadQuestionBytes(reinterpret_cast<const unsigned char*>(line.data()), line.size(), deck);
     EXPECT_EQ(deck.items, (Cards{{u"犬", u"いぬ\n"}}));
 }
+
+#ifdef _WIN32
+// Windows 10 and 11 can be set to use UTF-8 for programs that are not Unicode.
+// Asked for a locale's ANSI code page, such a Windows answers 65001 instead of
+// the locale's own; from version 1903 on it tells the locale's own when asked
+// for the legacy one (LOCALE_IUSEUTF8LEGACYACP), which older Windows and Wine
+// fail. Wine has no such setting, so the test stands in for the platform where
+// the reader asks it: at the import of GetLocaleInfoA.
+extern "C" decltype(&GetLocaleInfoA) importedGetLocaleInfoA __asm__("__imp__GetLocaleInfoA@16");
+
+constexpr LCTYPE kLegacyAnsiCodePage = 0x666;
+
+struct LocaleAnswers {
+    const char* name;
+    const char* ansiCodePage;           // null: as the platform answers
+    const char* legacyAnsiCodePage;     // null: as the platform answers (Wine fails)
+    bool japanese;                      // the files then decode as code page 932
+};
+
+const LocaleAnswers kWindows[] = {
+    {"Wine, or a Windows without the UTF-8 setting", nullptr, nullptr, true},
+    {"Windows 10 or 11 using UTF-8 for programs that are not Unicode", "65001", "932", true},
+    {"a Windows using UTF-8 that cannot tell the locale's own code page", "65001", nullptr, false},
+};
+
+const LocaleAnswers* g_answers;
+decltype(&GetLocaleInfoA) g_platformGetLocaleInfoA;
+
+int WINAPI AnswerGetLocaleInfoA(LCID locale, LCTYPE type, LPSTR data, int size)
+{
+    const char* answer = type == LOCALE_IDEFAULTANSICODEPAGE ? g_answers->ansiCodePage
+                         : type == kLegacyAnsiCodePage       ? g_answers->legacyAnsiCodePage
+                                                             : nullptr;
+    if (!answer)
+        return g_platformGetLocaleInfoA(locale, type, data, size);
+    return lstrlenA(lstrcpynA(data, answer, size)) + 1;
+}
+
+TEST(FirstRead, DecodesAsCodePage932WhereverWindowsTellsTheLocalesOwnCodePage)
+{
+    const int only = FreshProcessCase();
+    if (only < 0) {
+        for (size_t windows = 0; windows < std::size(kWindows); ++windows)
+            EXPECT_EQ(RunInAFreshProcess(static_cast<int>(windows)), 0) << kWindows[windows].name << ": see the output above";
+        return;
+    }
+    g_answers = &kWindows[only];
+    DWORD protection;
+    ASSERT_TRUE(VirtualProtect(&importedGetLocaleInfoA, sizeof importedGetLocaleInfoA, PAGE_READWRITE, &protection));
+    g_platformGetLocaleInfoA = importedGetLocaleInfoA;
+    importedGetLocaleInfoA = AnswerGetLocaleInfoA;
+
+    EXPECT_EQ(SelectJapaneseLocale(), g_answers->japanese);
+    const std::string line = "\x8C\xA2,\x82\xA2\x82\xCA\r\n";   // 犬,いぬ in code page 932
+    QuestionDeck deck;
+    ReadQuestionBytes(reinterpret_cast<const unsigned char*>(line.data()), line.size(), deck);
+    EXPECT_EQ(deck.items, g_answers->japanese ? (Cards{{u"犬", u"いぬ\n"}})
+                                              : (Cards{{u"\u008C\u00A2", u"\u0082\u00A2\u0082\u00CA\n"}}));
+}
+#endif
 
 } // namespace

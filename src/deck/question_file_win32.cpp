@@ -27,6 +27,23 @@ BOOL CALLBACK FindJapanese(LPSTR name)
     return TRUE;
 }
 
+// Asked for a locale's ANSI code page, Windows 10 from version 1903 on answers
+// 65001 when UTF-8 has been chosen for programs that are not Unicode ("Use Unicode
+// UTF-8 for worldwide language support"), as some organisations do on every
+// machine. This asks for the code page the locale has without that setting; older
+// Windows, and Wine, do not know the question and fail it.
+constexpr LCTYPE kLegacyAnsiCodePage = 0x666;     // LOCALE_IUSEUTF8LEGACYACP
+
+// The locale's own ANSI code page, or 0 when the platform gives none.
+UINT AnsiCodePage(LCID locale)
+{
+    char number[8];
+    if (GetLocaleInfoA(locale, kLegacyAnsiCodePage, number, sizeof number) == 0
+        && GetLocaleInfoA(locale, LOCALE_IDEFAULTANSICODEPAGE, number, sizeof number) == 0)
+        return 0;   // GCOVR_EXCL_LINE: the locale found has a code page
+    return std::strtoul(number, nullptr, 10);
+}
+
 // The unit of one character of the code page, or 0 when the bytes are no character.
 char16_t CharacterUnit(UINT codePage, const char* bytes, int count)
 {
@@ -58,18 +75,13 @@ bool SelectJapaneseLocale()
 {
     g_japanese = 0;
     EnumSystemLocalesA(FindJapanese, LCID_INSTALLED);
-    char number[8];
-    // The platform's failures, which no test can bring about (Wine has the locale).
-    // GCOVR_EXCL_START
-    if (g_japanese == 0
-        || GetLocaleInfoA(g_japanese, LOCALE_IDEFAULTANSICODEPAGE, number, sizeof number) == 0)
-        return false;
-    UINT codePage = std::strtoul(number, nullptr, 10);
+    if (g_japanese == 0)
+        return false;   // GCOVR_EXCL_LINE: Wine has the locale
+    UINT codePage = AnsiCodePage(g_japanese);
     CPINFO info;
-    if (!IsValidCodePage(codePage) || !IsValidLocale(g_japanese, LCID_INSTALLED)
+    if (!IsValidCodePage(codePage) || !IsValidLocale(g_japanese, LCID_INSTALLED)   // GCOVR_EXCL_BR_LINE: Wine has them all
         || !GetCPInfo(codePage, &info) || info.MaxCharSize != 2)
         return false;
-    // GCOVR_EXCL_STOP
 
     // One conversion per character of the code page, once, so that reading a file
     // costs a table look-up per character instead of a platform call.
