@@ -1,5 +1,6 @@
 #include "drill_settings.h"
 
+#include <cderr.h>
 #include <commdlg.h>
 #include <string.h>
 
@@ -14,9 +15,11 @@ int g_randomChosen;
 
 void ChooseQuestionFile()
 {
-    // The open-file dialog writes into the buffers even when it fails: a path too
-    // long for them gets the size it needs written over its start. So the last
-    // good choice is put back unless a new one was made.
+    // Windows writes into the buffers when a chosen path is too long for them: the
+    // size it needs goes over the start of the path. Only then is the last good
+    // choice put back. A cancel writes nothing, and putting back what the buffers
+    // held before would undo a choice made meanwhile: with no owner, this dialog
+    // leaves 参照 working, so another open-file dialog can be opened over it.
     wchar_t path[kPathCapacity], title[kPathCapacity];
     memcpy(path, g_csvPath, sizeof path);
     memcpy(title, g_csvTitle, sizeof title);
@@ -30,7 +33,7 @@ void ChooseQuestionFile()
     request.lpstrFileTitle = g_csvTitle;
     request.nMaxFileTitle = std::size(g_csvTitle);
     request.Flags = OFN_FILEMUSTEXIST | OFN_HIDEREADONLY;
-    if (!GetOpenFileNameW(&request)) {
+    if (!GetOpenFileNameW(&request) && CommDlgExtendedError() == FNERR_BUFFERTOOSMALL) {
         memcpy(g_csvPath, path, sizeof path);
         memcpy(g_csvTitle, title, sizeof title);
     }

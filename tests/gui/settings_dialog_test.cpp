@@ -267,6 +267,32 @@ TEST(SettingsDialog, BrowsingAgainStartsFromTheChoiceAndCancelKeepsIt)
     CloseAndExpectExit(host, host.WaitForWindow(kCaption));
 }
 
+// The open-file dialog has no owner, so 参照 can be pressed again while it is open.
+// What the inner one chose stays when the outer one is cancelled.
+TEST(SettingsDialog, CancellingAnOpenFileDialogKeepsTheChoiceMadeInAnotherOverIt)
+{
+    std::wstring first = MakeQuestionFile(TestName() + L"1.csv");
+    std::wstring second = MakeQuestionFile(TestName() + L"2.csv");
+    Program host(L"settings_host.exe");
+    HWND settings = host.WaitForWindow(kCaption);
+    BrowseTo(host, settings, IDC_BROWSE, first);
+
+    Click(settings, IDC_BROWSE);
+    HWND outer = WaitForOpenFileDialog(host);
+    Click(settings, IDC_BROWSE);
+    HWND inner = WaitForOpenFileDialog(host, outer);
+    ChooseFileIn(inner, second);
+    WaitUntilGone(inner);
+    EXPECT_EQ(TextOf(settings, IDC_CSV_PATH), second);
+
+    CancelFileDialog(outer);
+    WaitUntilGone(outer);
+    EXPECT_EQ(TextOf(settings, IDC_CSV_PATH), second);
+    Click(settings, IDOK);
+    EXPECT_EQ(NextOutcome(host), (Outcome{0, 1250, 0, second, TestName() + L"2.csv"}));
+    CloseAndExpectExit(host, host.WaitForWindow(kCaption));
+}
+
 TEST(SettingsDialog, ClosingAfterChoosingAFileKeepsTheFile)
 {
     std::wstring path = MakeQuestionFile(TestName() + L".csv");

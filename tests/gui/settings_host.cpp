@@ -9,9 +9,11 @@
 //                     the second file chosen fails the way it does on Windows when
 //                     its path needs more room than the buffer: the call returns
 //                     FALSE with the size it needs written over the start of the
-//                     path. Wine's dialog refuses such paths before that.
+//                     path, and CommDlgExtendedError gives FNERR_BUFFERTOOSMALL.
+//                     Wine's dialog refuses such paths before that.
 #include <windows.h>
 
+#include <cderr.h>
 #include <commdlg.h>
 #include <stdint.h>
 #include <stdio.h>
@@ -32,6 +34,9 @@ static bool showRequests, secondChoiceDoesNotFit;
 // The import address the settings dialog calls the open-file dialog through.
 extern "C" decltype(&GetOpenFileNameW) importedGetOpenFileName __asm__("__imp__GetOpenFileNameW@4");
 static decltype(&GetOpenFileNameW) platformGetOpenFileName;
+extern "C" decltype(&CommDlgExtendedError) importedCommDlgExtendedError __asm__("__imp__CommDlgExtendedError@0");
+static decltype(&CommDlgExtendedError) platformCommDlgExtendedError;
+static bool choiceDidNotFit;    // the last open-file dialog failed for that
 
 // A text field of the request: null, or its units up to the list's end, with each
 // zero between two strings shown as '|'.
@@ -81,12 +86,29 @@ static BOOL WINAPI OpenFileDialog(OPENFILENAMEW* request)
     static int choices;
     if (showRequests)
         PrintRequest(*request);
+    choiceDidNotFit = false;
     if (!platformGetOpenFileName(request))
         return FALSE;
     if (!secondChoiceDoesNotFit || ++choices < 2)
         return TRUE;
     *reinterpret_cast<WORD*>(request->lpstrFile) = 300;
+    choiceDidNotFit = true;
     return FALSE;
+}
+
+static DWORD WINAPI OpenFileDialogError()
+{
+    return choiceDidNotFit ? FNERR_BUFFERTOOSMALL : platformCommDlgExtendedError();
+}
+
+// Puts the function in place of the one the settings dialog imports.
+template <class Function>
+static void Replace(Function& imported, Function& platform, Function replacement)
+{
+    DWORD protection;
+    VirtualProtect(&imported, sizeof imported, PAGE_READWRITE, &protection);
+    platform = imported;
+    imported = replacement;
 }
 
 int main(int argc, char** argv)
@@ -95,10 +117,8 @@ int main(int argc, char** argv)
         showRequests = showRequests || strcmp(argv[i], "--show-requests") == 0;
         secondChoiceDoesNotFit = secondChoiceDoesNotFit || strcmp(argv[i], "--second-choice-does-not-fit") == 0;
     }
-    DWORD protection;
-    VirtualProtect(&importedGetOpenFileName, sizeof importedGetOpenFileName, PAGE_READWRITE, &protection);
-    platformGetOpenFileName = importedGetOpenFileName;
-    importedGetOpenFileName = OpenFileDialog;
+    Replace(importedGetOpenFileName, platformGetOpenFileName, &OpenFileDialog);
+    Replace(importedCommDlgExtendedError, platformCommDlgExtendedError, &OpenFileDialogError);
     HINSTANCE instance = GetModuleHandleW(nullptr);
     INT_PTR result;
     do {

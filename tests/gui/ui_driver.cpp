@@ -334,12 +334,12 @@ static HWND FileNameField(HWND openFileDialog)
     return field ? field : GetDlgItem(openFileDialog, edt1);
 }
 
-HWND WaitForOpenFileDialog(const Program& program)
+HWND WaitForOpenFileDialog(const Program& program, HWND besides)
 {
     HWND dialog = nullptr;
     WaitUntil("the open-file dialog appears", [&] {
         for (HWND window : program.Windows())
-            if (IsWindowVisible(window) && FileNameField(window))
+            if (window != besides && IsWindowVisible(window) && FileNameField(window))
                 dialog = window;
         return dialog != nullptr;
     });
@@ -351,8 +351,8 @@ std::wstring FileNameIn(HWND openFileDialog)
     return TextOf(FileNameField(openFileDialog));
 }
 
-// Puts a full path into the file-name field and presses Enter for Open.
-static void ChooseFileIn(HWND openFileDialog, const std::wstring& path)
+// Enter presses Open.
+void ChooseFileIn(HWND openFileDialog, const std::wstring& path)
 {
     // The path goes in whole, as pasted: keystrokes would race the field's
     // autocompletion, which looks through folders as their names are typed.

@@ -93,8 +93,11 @@ void ClickCloseBox(HWND window);
 void Settle(HWND dialog, int buttonId);
 void WaitUntilGone(HWND window, DWORD timeoutMs = kTimeoutMs);
 
-// The platform's open-file dialog of the program, once it is on screen.
-HWND WaitForOpenFileDialog(const Program& program);
+// The platform's open-file dialog of the program, once it is on screen; with
+// besides, another one than that.
+HWND WaitForOpenFileDialog(const Program& program, HWND besides = nullptr);
+// Puts the full path into its file-name field and presses Open.
+void ChooseFileIn(HWND openFileDialog, const std::wstring& path);
 // Presses the dialog's browse button and picks the file in the open-file dialog
 // that it opens; returns once that dialog has gone.
 void BrowseTo(const Program& program, HWND dialog, int browseButtonId, const std::wstring& path);
