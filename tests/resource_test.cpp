@@ -176,8 +176,8 @@ TEST(Resources, DisplayWindowTemplate)
 {
     Program program;
     const Template expected = {kDialogStyle, 447, 66, L"Tarrowin", 8, 400, 0, 128, L"メイリオ", {
-        {1014, kStatic, L"\u3000", 0x50020001, 7, 7, 433, 28},
-        {1015, kStatic, L"\u3000", 0x50020001, 77, 36, 363, 23},
+        {1014, kStatic, L"\u3000", 0x50020081, 7, 7, 433, 28},
+        {1015, kStatic, L"\u3000", 0x50020081, 77, 36, 363, 23},
         {1010, kButton, L"一時停止", 0x50010000, 7, 37, 50, 11},
         {1013, kButton, L"問題変更", 0x50010000, 7, 48, 50, 11},
     }};

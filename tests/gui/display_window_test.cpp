@@ -7,9 +7,11 @@
 // step. Those that are about the timer itself let it run.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <iterator>
 #include <ostream>
+#include <utility>
 
 #include "resource.h"
 #include "ui_driver.h"
@@ -723,5 +725,88 @@ TEST(Drill, BothLinesShowInOneFontOf28UnitsInMeiryo)
     const LOGFONTW expected = {28, 0, 0, 0, 400, FALSE, FALSE, FALSE, 0, 0, 0, 0, 0, L"メイリオ"};
     EXPECT_EQ(question.logFont, expected);
     EXPECT_EQ(answer.logFont, expected);
+    CloseAndExpectExitCodeZero(drill, display);
+}
+
+// Marks where a picture differs from its background, the colour of its top left
+// pixel, cut to the rectangle around them: the text a line shows, wherever in
+// the line it stands.
+static Picture InkOf(const Picture& picture)
+{
+    const COLORREF background = picture.At(0, 0);
+    int left = picture.width, top = picture.height, right = -1, bottom = -1;
+    for (int y = 0; y < picture.height; ++y) {
+        for (int x = 0; x < picture.width; ++x) {
+            if (picture.At(x, y) != background) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+        }
+    }
+    Picture ink;
+    if (right < 0)
+        return ink;
+    ink.width = right - left + 1;
+    ink.height = bottom - top + 1;
+    for (int y = top; y <= bottom; ++y)
+        for (int x = left; x <= right; ++x)
+            ink.pixels.push_back(picture.At(x, y) != background);
+    return ink;
+}
+
+static void PrintTo(const Picture& picture, std::ostream* out)
+{
+    *out << picture.width << " x " << picture.height << " pixels";
+    for (int y = 0; y < picture.height && picture.width <= 200; ++y) {
+        *out << "\n";
+        for (int x = 0; x < picture.width; ++x)
+            *out << (picture.At(x, y) ? '#' : '.');
+    }
+}
+
+// The text drawn in the line's font and colours, centred and wrapped at word ends
+// as the line draws it; prefix DT_NOPREFIX draws every & as it is, 0 takes an &
+// as the mark of the letter after it.
+static Picture Drawn(const std::wstring& text, const LOGFONTW& logFont, const Picture& line, UINT prefix)
+{
+    return Paint(line.width, line.height, [&](HDC picture) {
+        HBRUSH background = CreateSolidBrush(line.At(0, 0));
+        RECT area = {0, 0, line.width, line.height};
+        FillRect(picture, &area, background);
+        DeleteObject(background);
+        HFONT font = CreateFontIndirectW(&logFont);
+        HGDIOBJ old = SelectObject(picture, font);
+        SetTextColor(picture, GetSysColor(COLOR_WINDOWTEXT));
+        SetBkMode(picture, TRANSPARENT);
+        DrawTextW(picture, text.c_str(), -1, &area, DT_CENTER | DT_WORDBREAK | DT_EXPANDTABS | prefix);
+        SelectObject(picture, old);
+        DeleteObject(font);
+    });
+}
+
+// A card's & is part of its text: the lines show it, and take it for no mark of
+// the letter after it, as a button's label would. (Wine's drawing keeps a lone &
+// at the end, which Windows drops: the cases have theirs elsewhere.)
+TEST(Drill, BothLinesShowAnAmpersandAsItIs)
+{
+    std::wstring path = QuestionFile(TestName() + L".csv", "Q&A,R&&D\r\n&&&,A & B\r\n");
+    Program drill(L"tarrowin.exe");
+    HWND display = StartDrill(drill, path, kByHand);
+    const LOGFONTW font = FontOf(drill, display, IDC_QUESTION).logFont;
+
+    for (const Lines& card : {Lines{L"Q&A", L"R&&D\n"}, Lines{L"&&&", L"A & B\n"}}) {
+        Tick(display);
+        Tick(display);
+        ASSERT_EQ(Showing(display), card);
+        for (auto [id, text] : {std::pair{IDC_QUESTION, card.question}, std::pair{IDC_ANSWER, card.answer}}) {
+            SCOPED_TRACE(ToUtf8(text));
+            Picture line = PictureOf(GetDlgItem(display, id));
+            Picture asItIs = InkOf(Drawn(text, font, line, DT_NOPREFIX));
+            ASSERT_NE(asItIs, InkOf(Drawn(text, font, line, 0))) << "the & makes no difference here";
+            EXPECT_EQ(InkOf(line), asItIs);
+        }
+    }
     CloseAndExpectExitCodeZero(drill, display);
 }

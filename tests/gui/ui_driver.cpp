@@ -2,6 +2,7 @@
 
 #include <dlgs.h>
 
+#include <functional>
 #include <stdexcept>
 
 void WaitFailed(const char* what)
@@ -376,13 +377,11 @@ void CancelFileDialog(HWND openFileDialog)
     PressKey(FileNameField(openFileDialog), VK_ESCAPE);
 }
 
-void SaveScreenshot(HWND window, const std::wstring& bmpPath)
+// Returns once the window and its controls are painted: no part of them is left
+// to paint, and the program's thread is back in its message loop, where a message
+// sent to it is answered.
+static void WaitUntilPainted(HWND window)
 {
-    // Paint everything afresh first, so that no press or highlight the driver
-    // left behind is still on screen. The picture waits until the program has
-    // painted it all: no window has a part left to paint, and the program's thread
-    // is back in its message loop, where a message sent to it is answered.
-    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
     WaitUntil("the window is painted", [&] {
         bool unpainted = GetUpdateRect(window, nullptr, FALSE);
         for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
@@ -390,6 +389,61 @@ void SaveScreenshot(HWND window, const std::wstring& bmpPath)
         return !unpainted;
     });
     SendMessageW(window, WM_NULL, 0, 0);
+}
+
+Picture Paint(int width, int height, const std::function<void(HDC)>& paint)
+{
+    Picture picture;
+    picture.width = width;
+    picture.height = height;
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void* pixels = nullptr;
+    HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &pixels, nullptr, 0);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    paint(memory);
+    GdiFlush();
+    const auto* bgrx = static_cast<const DWORD*>(pixels);
+    picture.pixels.reserve(static_cast<size_t>(width) * height);
+    for (int i = 0; i < width * height; ++i)
+        picture.pixels.push_back(RGB(bgrx[i] >> 16 & 0xFF, bgrx[i] >> 8 & 0xFF, bgrx[i] & 0xFF));
+    SelectObject(memory, old);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+    return picture;
+}
+
+// What the screen shows in the area.
+static Picture Capture(const RECT& area)
+{
+    return Paint(area.right - area.left, area.bottom - area.top, [&](HDC picture) {
+        HDC screen = GetDC(nullptr);
+        BitBlt(picture, 0, 0, area.right - area.left, area.bottom - area.top, screen, area.left, area.top, SRCCOPY);
+        ReleaseDC(nullptr, screen);
+    });
+}
+
+Picture PictureOf(HWND window)
+{
+    WaitUntilPainted(GetAncestor(window, GA_ROOT));
+    RECT area;
+    GetWindowRect(window, &area);
+    return Capture(area);
+}
+
+void SaveScreenshot(HWND window, const std::wstring& bmpPath)
+{
+    // Paint everything afresh first, so that no press or highlight the driver
+    // left behind is still on screen.
+    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    WaitUntilPainted(window);
 
     // Every visible window of the program, so that a dialog over it is in the picture too.
     RECT area;
@@ -403,32 +457,29 @@ void SaveScreenshot(HWND window, const std::wstring& bmpPath)
         if (id == owner && IsWindowVisible(other) && GetWindowRect(other, &r))
             UnionRect(&area, &area, &r);
     }
-    int width = area.right - area.left, height = area.bottom - area.top;
+    Picture picture = Capture(area);
 
-    HDC screen = GetDC(nullptr);
-    HDC memory = CreateCompatibleDC(screen);
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 24;
-    void* pixels = nullptr;
-    HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &pixels, nullptr, 0);
-    HGDIOBJ old = SelectObject(memory, bitmap);
-    BitBlt(memory, 0, 0, width, height, screen, area.left, area.top, SRCCOPY);
-    GdiFlush();
-
-    DWORD rowBytes = (width * 3 + 3) & ~3u;
-    BITMAPFILEHEADER file = {0x4D42, static_cast<DWORD>(sizeof file + sizeof info.bmiHeader + rowBytes * height), 0, 0,
-                             sizeof file + sizeof info.bmiHeader};
+    // A 24-bit BMP, its rows from the bottom.
+    BITMAPINFOHEADER header = {};
+    header.biSize = sizeof header;
+    header.biWidth = picture.width;
+    header.biHeight = picture.height;
+    header.biPlanes = 1;
+    header.biBitCount = 24;
+    DWORD rowBytes = (picture.width * 3 + 3) & ~3u;
+    BITMAPFILEHEADER file = {0x4D42, static_cast<DWORD>(sizeof file + sizeof header + rowBytes * picture.height), 0, 0,
+                             sizeof file + sizeof header};
     std::string bytes(reinterpret_cast<const char*>(&file), sizeof file);
-    bytes.append(reinterpret_cast<const char*>(&info.bmiHeader), sizeof info.bmiHeader);
-    bytes.append(static_cast<const char*>(pixels), rowBytes * height);
+    bytes.append(reinterpret_cast<const char*>(&header), sizeof header);
+    for (int y = picture.height - 1; y >= 0; --y) {
+        std::string row(rowBytes, '\0');
+        for (int x = 0; x < picture.width; ++x) {
+            COLORREF pixel = picture.At(x, y);
+            row[x * 3] = static_cast<char>(GetBValue(pixel));
+            row[x * 3 + 1] = static_cast<char>(GetGValue(pixel));
+            row[x * 3 + 2] = static_cast<char>(GetRValue(pixel));
+        }
+        bytes += row;
+    }
     WriteFileBytes(bmpPath, bytes);
-
-    SelectObject(memory, old);
-    DeleteObject(bitmap);
-    DeleteDC(memory);
-    ReleaseDC(nullptr, screen);
 }

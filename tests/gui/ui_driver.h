@@ -9,6 +9,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -109,6 +110,20 @@ std::wstring FileNameIn(HWND openFileDialog);
 // UTF-8 from the programs' output, and back, for messages.
 std::wstring FromUtf8(const std::string& text);
 std::string ToUtf8(const std::wstring& text);
+
+// Pixels, row by row from the top.
+struct Picture {
+    int width = 0;
+    int height = 0;
+    std::vector<COLORREF> pixels;
+
+    COLORREF At(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
+    friend bool operator==(const Picture&, const Picture&) = default;
+};
+// What the screen shows of a window or a control, once its window is painted.
+Picture PictureOf(HWND window);
+// What paint draws on a picture of that size, here in the driver.
+Picture Paint(int width, int height, const std::function<void(HDC)>& paint);
 
 // Saves what the screen shows of the window and the program's other windows as a BMP file.
 void SaveScreenshot(HWND window, const std::wstring& bmpPath);
