@@ -17,6 +17,12 @@ bool g_showQuestionNext = true;
 // What follows the question file's name in the window's title.
 constexpr wchar_t kTitleSuffix[] = L" - Velquist Tarrowin";
 
+// What the lines say while the deck holds no card, rather than nothing: a file
+// gives none when its commas are full-width (、 or ，), when it is UTF-16 or
+// separated by tabs, or when it is not on the machine at all.
+constexpr wchar_t kNoCards[] = L"このファイルから問題を読み込めませんでした";
+constexpr wchar_t kCardLine[] = L"1行に「問題,答え」（半角コンマ、Shift_JIS）";
+
 static QuestionDeck& Deck()
 {
     // Made on the window's first message and freed when the program exits.
@@ -97,15 +103,23 @@ static BOOL StartDrill(HWND window, QuestionDeck& deck)
 
 static void OnTick(HWND window, QuestionDeck& deck)
 {
+    const wchar_t* question = nullptr;     // null: the question line stays
+    const wchar_t* answer;
     if (g_showQuestionNext) {
-        g_showQuestionNext = false;
-        deck.DrawNext();        // an empty deck gives two empty texts
-        SetDlgItemTextW(window, IDC_QUESTION, Wide(deck.questionText));
-        SetDlgItemTextW(window, IDC_ANSWER, L"");
+        deck.DrawNext();
+        question = Wide(deck.questionText);
+        answer = L"";
     } else {
-        g_showQuestionNext = true;
-        SetDlgItemTextW(window, IDC_ANSWER, Wide(deck.answerText));
+        answer = Wide(deck.answerText);
     }
+    g_showQuestionNext = !g_showQuestionNext;
+    if (deck.items.empty()) {
+        question = kNoCards;
+        answer = kCardLine;
+    }
+    if (question)
+        SetDlgItemTextW(window, IDC_QUESTION, question);
+    SetDlgItemTextW(window, IDC_ANSWER, answer);
 }
 
 static void TogglePause(HWND window)

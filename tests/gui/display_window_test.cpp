@@ -45,6 +45,9 @@ struct Lines {
     }
 };
 
+// What the lines say while the deck holds no card.
+const Lines kNoCards = {L"このファイルから問題を読み込めませんでした", L"1行に「問題,答え」（半角コンマ、Shift_JIS）"};
+
 Lines Showing(HWND display)
 {
     return {TextOf(display, IDC_QUESTION), TextOf(display, IDC_ANSWER)};
@@ -454,13 +457,13 @@ TEST(Drill, AFileThatFailsToOpenAfterAChangeLeavesTheOldCardAnEmptyDeckAndNoTime
     EXPECT_EQ(Showing(display), held);
     Click(error, IDOK);
 
-    // Back in the settings: a tick that comes now meets an empty deck.
+    // Back in the settings: a tick that comes now meets an empty deck, in either phase.
     settings = drill.WaitForWindow(kSettings);
     EXPECT_EQ(Showing(display), held);
     Tick(display);
-    EXPECT_EQ(Showing(display), (Lines{L"", L""}));
+    EXPECT_EQ(Showing(display), kNoCards);
     Tick(display);
-    EXPECT_EQ(Showing(display), (Lines{L"", L""}));
+    EXPECT_EQ(Showing(display), kNoCards);
     ClickCloseBox(settings);
     EXPECT_EQ(drill.WaitForExit(), 0u);
 }
@@ -489,15 +492,23 @@ TEST(Drill, AWindowClosedWhileAFailingFileIsChosenEndsAfterTheErrorWithoutAsking
     EXPECT_EQ(drill.WaitForExit(), 0u);
 }
 
-// The card timer starts however many cards were read: after a drill that showed a
-// card, its first step over a file that gives none empties both lines by itself.
-TEST(Drill, AFileWithoutCardsStillStartsTheTimerAndGivesEmptyLines)
+// The card timer starts however many cards were read. Over a file that gives none
+// its first step, and every step after, says so on both lines. Such files are
+// common: commas typed with the input method on, tabs from a spreadsheet, UTF-16.
+TEST(Drill, AFileWithoutCardsSaysSoOnBothLinesWhileTheTimerRuns)
 {
     std::wstring animals = QuestionFile(TestName() + L".csv", kAnimals);
     const struct {
         const char* name;
         std::string bytes;
-    } files[] = {{"empty", ""}, {"no line with two fields", "\x8c\xa2\r\n,,\r\n\r\n"}};
+    } files[] = {
+        {"empty", ""},
+        {"no line with two fields", "\x8c\xa2\r\n,,\r\n\r\n"},
+        {"ideographic comma", "\x8c\xa2\x81\x41\x82\xa2\x82\xca\r\n"},   // 犬、いぬ
+        {"full-width comma", "\x8c\xa2\x81\x43\x82\xa2\x82\xca\r\n"},    // 犬，いぬ
+        {"tab", "\x8c\xa2\t\x82\xa2\x82\xca\r\n"},
+        {"UTF-16 with its byte-order mark", std::string("\xff\xfe\xac\x72,\0\x44\x30\x6c\x30\r\0\n\0", 14)},
+    };
     Program drill(L"tarrowin.exe");
     HWND display = StartDrill(drill, animals, L"50");
     for (const auto& file : files) {
@@ -505,11 +516,22 @@ TEST(Drill, AFileWithoutCardsStillStartsTheTimerAndGivesEmptyLines)
         WaitForLines(display, {L"犬", L"いぬ\n"});
         ChangeQuestions(drill, display);
         ConfirmChange(drill, display, QuestionFile(TestName() + FromUtf8(file.name) + L".csv", file.bytes), L"50");
-        WaitForLines(display, {L"", L""});
+        WaitForLines(display, kNoCards);
+        Tick(display);
+        EXPECT_EQ(Showing(display), kNoCards);
+        Tick(display);
+        EXPECT_EQ(Showing(display), kNoCards);
 
         Click(display, IDC_CHANGE_SET);
         ConfirmChange(drill, display, animals, L"50");
     }
+    // One line that makes a card among those that do not is enough for a drill.
+    ChangeQuestions(drill, display);
+    ConfirmChange(drill, display, QuestionFile(TestName() + L"one card.csv", files[2].bytes + "\x94L,\x82\xcb\x82\xb1\r\n"),
+                  kByHand);
+    EXPECT_EQ(DrawQuestions(display, 2), L"猫猫");
+    Tick(display);
+    EXPECT_EQ(Showing(display), (Lines{L"猫", L""}));
     CloseAndExpectExitCodeZero(drill, display);
 }
 
