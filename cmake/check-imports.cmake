@@ -1,5 +1,5 @@
-# Fails unless PROGRAM is a 32-bit GUI program that imports only DLLs every
-# Windows has:
+# Fails unless PROGRAM is a 32-bit GUI program for Windows Vista (6.0) and later
+# that imports only DLLs every Windows has:
 #   cmake -DOBJDUMP=... -DPROGRAM=... -P check-imports.cmake
 execute_process(COMMAND "${OBJDUMP}" -p "${PROGRAM}" OUTPUT_VARIABLE dump RESULT_VARIABLE failed)
 if(failed)
@@ -8,6 +8,16 @@ endif()
 if(NOT dump MATCHES "file format pei-i386" OR NOT dump MATCHES "Subsystem[ \t]+00000002")
     message(FATAL_ERROR "${PROGRAM} is not a 32-bit Windows GUI program")
 endif()
+# The Windows version the header asks for, as the system loader reads it.
+foreach(field MajorOSystemVersion MinorOSystemVersion MajorSubsystemVersion MinorSubsystemVersion)
+    string(REGEX MATCH "${field}[ \t]+([0-9]+)" found "${dump}")
+    set(${field} "${CMAKE_MATCH_1}")
+endforeach()
+set(version "${MajorOSystemVersion}.${MinorOSystemVersion} / ${MajorSubsystemVersion}.${MinorSubsystemVersion}")
+if(NOT version STREQUAL "6.0 / 6.0")
+    message(FATAL_ERROR "${PROGRAM} asks for Windows ${version} (system / subsystem) instead of 6.0 (Vista)")
+endif()
+message(STATUS "for Windows ${version} (system / subsystem)")
 string(REGEX MATCHALL "DLL Name: [^\n]+" imports "${dump}")
 if(NOT imports)
     message(FATAL_ERROR "no imports found in ${PROGRAM}")

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -235,6 +236,34 @@ TEST(Resources, ManifestAsksForNoElevationAndVisualStyles)
     };
     for (const char* text : needed)
         EXPECT_NE(manifest.find(text), std::string_view::npos) << text;
+}
+
+// Without this list Windows 8.1 and later tell the program it runs on Windows 8
+// and keep the defaults of programs older than themselves for it.
+TEST(Resources, ManifestNamesEveryWindowsFromVistaOn)
+{
+    Program program;
+    std::string_view manifest =
+        program.Resource(RT_MANIFEST, 1, MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US));
+    ASSERT_NE(manifest.find(R"(<compatibility xmlns="urn:schemas-microsoft-com:compatibility.v1">)"),
+              std::string_view::npos);
+    const struct {
+        const char* windows;
+        const char* id;
+    } supported[] = {
+        {"Vista", "{e2011457-1546-43c5-a5fe-008deee3d3f0}"},
+        {"7", "{35138b9a-5d96-4fbd-8e2d-a2440225f93a}"},
+        {"8", "{4a2f28e3-53b9-4441-ba9c-d69d4a4a6e38}"},
+        {"8.1", "{1f676c76-80e1-4239-95bb-83d0f6d0da78}"},
+        {"10 and 11", "{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}"},
+    };
+    size_t listed = 0;
+    for (size_t at = 0; (at = manifest.find("<supportedOS ", at)) != std::string_view::npos; ++at)
+        ++listed;
+    EXPECT_EQ(listed, std::size(supported));
+    for (const auto& windows : supported)
+        EXPECT_NE(manifest.find(std::string(R"(<supportedOS Id=")") + windows.id + R"("/>)"), std::string_view::npos)
+            << "Windows " << windows.windows;
 }
 
 // What the file's properties show on Windows, read as Explorer reads it: the fixed
