@@ -35,6 +35,23 @@ TEST_F(CodePage, Defines9604Pairs)
     EXPECT_EQ(defined, 9604);
 }
 
+// Selecting the locale again writes every entry of the tables, whatever table was
+// in use before: here one where every byte leads and every character is wrong.
+TEST_F(CodePage, SelectingTheLocaleAgainReplacesEveryEntryOfTheTables)
+{
+    static ::CodePage japanese, wrong;     // 130 KB each: not on the stack
+    japanese = CodePageInUse();
+    wrong.leadByte.fill(true);
+    wrong.byteUnit.fill(u'x');
+    for (auto& row : wrong.pairUnit)
+        row.fill(u'y');
+    UseCodePage(wrong);
+    ASSERT_TRUE(SelectJapaneseLocale());
+    EXPECT_EQ(CodePageInUse().leadByte, japanese.leadByte);
+    EXPECT_EQ(CodePageInUse().byteUnit, japanese.byteUnit);
+    EXPECT_TRUE(CodePageInUse().pairUnit == japanese.pairUnit);    // too large to print
+}
+
 // Characters where code page 932 differs from plain Shift_JIS or where decoders
 // are known to disagree, read as the answer of a card.
 TEST_F(CodePage, CharactersReadAsTheWindowsTableHasThem)
