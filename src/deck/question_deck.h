@@ -1,11 +1,12 @@
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 #include <memory_resource>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "text_arena.h"
 
 // One card: the text shown first and the text revealed one interval later.
 struct QuestionItem {
@@ -41,10 +42,10 @@ struct QuestionDeck {
     void DrawNext();
 
 private:
-    // The cards' texts, one after another in blocks that Clear frees at once, so
-    // that a file costs an allocation per block rather than one per text. Declared
-    // first: it is made before the cards and goes after them.
-    std::pmr::monotonic_buffer_resource texts_{size_t{64} * 1024};
+    // The cards' texts, in blocks that Clear frees at once, so that a file costs an
+    // allocation per block rather than one per text. Declared first: it is made
+    // before the cards and goes after them.
+    TextArena texts_;
 
 public:
     // Each card's texts are in the arena above: a card moved out of the deck lasts
