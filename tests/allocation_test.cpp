@@ -1,7 +1,8 @@
-// Allocations of the deck and the reader, counted, and made to fail on purpose,
-// through this program's own operator new.
+// Allocations of the deck and the reader, counted with the bytes they hold, and
+// made to fail on purpose, through this program's own operator new.
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <new>
@@ -13,10 +14,13 @@
 namespace {
 
 long g_allocations;     // counted while g_counting
-size_t g_bytes;
-long g_frees;
+long long g_inUse;      // bytes allocated less bytes freed while g_counting, and its peak
+long long g_peak;
 bool g_counting;
 long g_failAt = -1;     // the allocation, counted from 0, that fails
+
+// Each block keeps its size in front of itself, so that frees are counted in bytes.
+constexpr std::size_t kSizeRoom = alignof(std::max_align_t);
 
 } // namespace
 
@@ -24,16 +28,27 @@ void* operator new(std::size_t size)
 {
     if (g_counting && g_allocations++ == g_failAt)
         throw std::bad_alloc();
-    g_bytes += g_counting ? size : 0;
-    if (void* block = std::malloc(size ? size : 1))
-        return block;
-    throw std::bad_alloc();
+    char* block = static_cast<char*>(std::malloc(size + kSizeRoom));
+    if (!block)
+        throw std::bad_alloc();
+    *reinterpret_cast<std::size_t*>(block) = size;
+    if (g_counting) {
+        g_inUse += static_cast<long long>(size);
+        g_peak = std::max(g_peak, g_inUse);
+    }
+    return block + kSizeRoom;
 }
 
 void operator delete(void* block) noexcept
 {
-    g_frees += g_counting && block;
-    std::free(block);
+    if (!block)
+        return;
+    // Worked out as a number, so that GCC does not take the size in front of the
+    // block for a read outside it.
+    char* start = reinterpret_cast<char*>(reinterpret_cast<std::uintptr_t>(block) - kSizeRoom);
+    if (g_counting)
+        g_inUse -= static_cast<long long>(*reinterpret_cast<std::size_t*>(start));
+    std::free(start);
 }
 
 void operator delete(void* block, std::size_t) noexcept { operator delete(block); }
@@ -64,21 +79,29 @@ namespace {
 struct Counting {
     explicit Counting(long failAt = -1)
     {
-        g_allocations = g_frees = 0;
-        g_bytes = 0;
+        Restart();
         g_failAt = failAt;
         g_counting = true;
     }
+    // Counts from zero again.
+    void Restart()
+    {
+        g_allocations = 0;
+        g_inUse = g_peak = 0;
+    }
     ~Counting() { g_counting = false; }
     long Count() const { return g_allocations; }
-    size_t Bytes() const { return g_bytes; }
-    long Freed() const { return g_frees; }
+    // Bytes allocated and not yet freed since the start, and the most there were.
+    long long InUse() const { return g_inUse; }
+    long long Peak() const { return g_peak; }
 };
 
-// Long enough that no string keeps it in place without allocating.
-std::u16string Text(char16_t first, int card) { return std::u16string(40, first) + std::u16string(card + 1, u'.'); }
+// Long enough that no string keeps it in place without allocating, short enough
+// that the texts of a thousand cards fit the first 64 KiB block of the deck's arena.
+std::u16string Text(char16_t first, int card) { return std::u16string(8, first) + std::u16string(card % 4 + 1, u'.'); }
 
-// Longer than a block of the deck's texts: each takes an allocation of its own.
+// Longer than what is left of any block the arena has then: each takes an
+// allocation of its own.
 std::u16string LongText(char16_t first) { return std::u16string(40000, first); }
 
 TEST(Allocation, AddItemThatRunsOutOfMemoryLeavesTheDeckAsItWas)
@@ -188,45 +211,39 @@ TEST(Allocation, EachTextIsCopiedIntoTheDeckOnceAlsoWhenTheListGrows)
     EXPECT_EQ(deck.items.size(), 1004u);
 }
 
-// A text of over 16 KiB that finds too little room in the block in use gets a
-// block of just its size, and the short texts after it go on filling the rest of
-// the block in use, rather than a fresh block of 64 KiB taking over.
-TEST(Allocation, ALongTextTakesABlockOfItsOwnAndTheShortOnesFillTheirs)
-{
-    QuestionDeck deck;
-    const std::u16string text(100, u'字');                 // 202 bytes with its zero
-    const std::u16string longText(10000, u'長');           // 20,002 bytes
-    constexpr size_t kBlock = 64 * 1024;
-    Counting counting;
-    for (int card = 0; card < 125; ++card)                  // 50,500 bytes
-        deck.AddItem(text.c_str(), text.c_str());
-    deck.AddItem(longText.c_str(), u"a");
-    for (int card = 0; card < 37; ++card)                   // 14,948 of the 15,036 left
-        deck.AddItem(text.c_str(), text.c_str());
-    EXPECT_EQ(counting.Count(), 2) << "one block of texts and the long text's own";
-    EXPECT_LT(counting.Bytes(), kBlock + longText.size() * 2 + 64);
-}
-
-TEST(Allocation, ReadingAFileAllocatesOnlyBlocksForTheTextsAndClearFreesThem)
+// A drill start that reloads a file: Clear frees every text and keeps the list's
+// room, and the reload allocates the texts' blocks alone, the same as the first
+// read, so that it never holds more heap than the first read did.
+TEST(Allocation, AReloadAllocatesOnlyTheTextsAndClearFreesThem)
 {
     ASSERT_TRUE(SelectJapaneseLocale());
     ScratchFolder folder;
     std::string lines;
-    for (int card = 0; card < 900; ++card)
+    for (int card = 0; card < 1200; ++card)
         lines += std::string(30, 'q') + "," + std::string(30, 'a') + "\n";
     const PathText path = PathOf(folder.Write("cards.csv", lines));
+    const QuestionItem last(std::u16string(30, u'q'), std::u16string(30, u'a') + u"\n");
+
+    // Counted from before the deck is made: what is in use is what the deck holds.
+    Counting counting;
     QuestionDeck deck;
-    for (int read = 0; read < 2; ++read) {
-        SCOPED_TRACE(read);
-        {
-            // 900 cards of 31 + 32 units with their zeros: 113,400 bytes, two blocks of 64 KiB.
-            Counting counting;
-            ASSERT_TRUE(ReadQuestionFile(path.c_str(), deck));
-            EXPECT_EQ(counting.Count(), 2);
-        }
-        Counting counting;
+    ASSERT_TRUE(ReadQuestionFile(path.c_str(), deck));
+    ASSERT_EQ(deck.items.capacity(), 1500u);
+    const long long firstPeak = counting.Peak();
+    const long long room = static_cast<long long>(deck.items.capacity() * sizeof(QuestionItem));
+    const long long texts = counting.InUse() - room;
+    EXPECT_GE(texts, 1200 * (31 + 32) * 2);
+    for (int reload = 1; reload <= 2; ++reload) {
+        const long long held = counting.InUse();
         deck.Clear();
-        EXPECT_EQ(counting.Freed(), 2);
+        EXPECT_EQ(held - counting.InUse(), texts) << "reload " << reload << ": Clear frees the texts, not the room";
+        counting.Restart();
+        ASSERT_TRUE(ReadQuestionFile(path.c_str(), deck));
+        EXPECT_EQ(deck.items.size(), 1200u);
+        EXPECT_EQ(deck.items.back(), last);
+        EXPECT_LT(counting.Count(), 10) << "reload " << reload << ": an allocation per block of texts, not per text";
+        EXPECT_EQ(counting.InUse(), texts) << "reload " << reload;
+        EXPECT_LE(room + counting.Peak(), firstPeak) << "reload " << reload;
     }
 }
 

@@ -17,7 +17,7 @@ inline void PrintTo(const QuestionItem& item, std::ostream* os)
         << testing::PrintToString(item.answer) << "}";
 }
 
-using Cards = CardList;
+using Cards = std::vector<QuestionItem>;
 
 // A folder of its own under the system's temporary folder, removed with its files.
 class ScratchFolder {

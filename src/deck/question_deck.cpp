@@ -1,6 +1,7 @@
 #include "question_deck.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -21,43 +22,7 @@ void CopyText(std::u16string_view text, char16_t (&buffer)[256])
     buffer[length] = 0;
 }
 
-// A longer text gets a block of its own.
-constexpr size_t kBlockBytes = size_t{64} * 1024;
-constexpr size_t kOwnBlockBytes = kBlockBytes / 4;
-
 } // namespace
-
-void* TextStore::do_allocate(size_t bytes, size_t alignment)
-{
-    // Strings ask for no more than a pointer's alignment, which every block's start has.
-    size_t skip = -reinterpret_cast<uintptr_t>(free_) & (alignment - 1);
-    if (skip + bytes > left_) {
-        const bool own = bytes > kOwnBlockBytes;
-        Block* block = static_cast<Block*>(::operator new(sizeof(Block) + (own ? bytes : kBlockBytes)));
-        block->previous = last_;
-        last_ = block;
-        if (own)
-            return block + 1;       // the free end of the block before stays in use
-        free_ = reinterpret_cast<char*>(block + 1);
-        left_ = kBlockBytes;
-        skip = 0;
-    }
-    void* text = free_ + skip;
-    free_ += skip + bytes;
-    left_ -= skip + bytes;
-    return text;
-}
-
-void TextStore::Release()
-{
-    while (last_) {
-        Block* previous = last_->previous;
-        ::operator delete(last_);
-        last_ = previous;
-    }
-    free_ = nullptr;
-    left_ = 0;
-}
 
 QuestionDeck::QuestionDeck()
 {
@@ -68,7 +33,7 @@ void QuestionDeck::AddItem(std::u16string_view question, std::u16string_view ans
 {
     // Made in place while there is room: a failure leaves the list as it was.
     if (items.size() < items.capacity()) {
-        items.emplace_back(question, answer);
+        items.emplace_back(question, answer, &texts_);
         return;
     }
     // Built before growing, so that a failure at either step leaves the deck as it was.
@@ -85,7 +50,7 @@ void QuestionDeck::AddItem(const char16_t* question, const char16_t* answer)
 void QuestionDeck::Clear()
 {
     items.clear();
-    texts_.Release();
+    texts_.release();
 }
 
 void QuestionDeck::DrawNext()
