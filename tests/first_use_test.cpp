@@ -106,17 +106,21 @@ extern "C" decltype(&GetLocaleInfoA) importedGetLocaleInfoA __asm__("__imp__GetL
 
 constexpr LCTYPE kLegacyAnsiCodePage = 0x666;
 
+// An answer of the platform: null for its own, empty for failing the question.
 struct LocaleAnswers {
     const char* name;
-    const char* ansiCodePage;           // null: as the platform answers
-    const char* legacyAnsiCodePage;     // null: as the platform answers (Wine fails)
+    const char* languageAbbreviation;
+    const char* ansiCodePage;
+    const char* legacyAnsiCodePage;
     bool japanese;                      // the files then decode as code page 932
 };
 
 const LocaleAnswers kWindows[] = {
-    {"Wine, or a Windows without the UTF-8 setting", nullptr, nullptr, true},
-    {"Windows 10 or 11 using UTF-8 for programs that are not Unicode", "65001", "932", true},
-    {"a Windows using UTF-8 that cannot tell the locale's own code page", "65001", nullptr, false},
+    {"Wine, or a Windows without the UTF-8 setting", nullptr, nullptr, nullptr, true},
+    {"Windows 10 or 11 using UTF-8 for programs that are not Unicode", nullptr, "65001", "932", true},
+    {"a Windows using UTF-8 that cannot tell the locale's own code page", nullptr, "65001", "", false},
+    {"a Windows that tells the locale no code page", nullptr, "", "", false},
+    {"a Windows without the Japanese locale", "", nullptr, nullptr, false},
 };
 
 const LocaleAnswers* g_answers;
@@ -124,11 +128,16 @@ decltype(&GetLocaleInfoA) g_platformGetLocaleInfoA;
 
 int WINAPI AnswerGetLocaleInfoA(LCID locale, LCTYPE type, LPSTR data, int size)
 {
-    const char* answer = type == LOCALE_IDEFAULTANSICODEPAGE ? g_answers->ansiCodePage
-                         : type == kLegacyAnsiCodePage       ? g_answers->legacyAnsiCodePage
-                                                             : nullptr;
+    const char* answer = type == LOCALE_SABBREVLANGNAME        ? g_answers->languageAbbreviation
+                         : type == LOCALE_IDEFAULTANSICODEPAGE ? g_answers->ansiCodePage
+                         : type == kLegacyAnsiCodePage         ? g_answers->legacyAnsiCodePage
+                                                               : nullptr;
     if (!answer)
         return g_platformGetLocaleInfoA(locale, type, data, size);
+    if (!*answer) {
+        SetLastError(ERROR_INVALID_FLAGS);
+        return 0;
+    }
     return lstrlenA(lstrcpynA(data, answer, size)) + 1;
 }
 

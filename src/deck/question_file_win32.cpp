@@ -19,7 +19,7 @@ BOOL CALLBACK FindJapanese(LPSTR name)
 {
     LCID locale = std::strtoul(name, nullptr, 16);
     char abbreviation[16];
-    if (GetLocaleInfoA(locale, LOCALE_SABBREVLANGNAME, abbreviation, sizeof abbreviation) != 0  // GCOVR_EXCL_BR_LINE: a listed locale has a name
+    if (GetLocaleInfoA(locale, LOCALE_SABBREVLANGNAME, abbreviation, sizeof abbreviation) != 0
         && lstrcmpiA(abbreviation, "JPN") == 0) {
         g_japanese = locale;
         return FALSE;
@@ -40,7 +40,7 @@ UINT AnsiCodePage(LCID locale)
     char number[8];
     if (GetLocaleInfoA(locale, kLegacyAnsiCodePage, number, sizeof number) == 0
         && GetLocaleInfoA(locale, LOCALE_IDEFAULTANSICODEPAGE, number, sizeof number) == 0)
-        return 0;   // GCOVR_EXCL_LINE: the locale found has a code page
+        return 0;
     return std::strtoul(number, nullptr, 10);
 }
 
@@ -76,11 +76,11 @@ bool SelectJapaneseLocale()
     g_japanese = 0;
     EnumSystemLocalesA(FindJapanese, LCID_INSTALLED);
     if (g_japanese == 0)
-        return false;   // GCOVR_EXCL_LINE: Wine has the locale
+        return false;
     UINT codePage = AnsiCodePage(g_japanese);
     CPINFO info;
-    if (!IsValidCodePage(codePage) || !IsValidLocale(g_japanese, LCID_INSTALLED)   // GCOVR_EXCL_BR_LINE: Wine has them all
-        || !GetCPInfo(codePage, &info) || info.MaxCharSize != 2)
+    const bool known = IsValidCodePage(codePage) && IsValidLocale(g_japanese, LCID_INSTALLED) && GetCPInfo(codePage, &info);  // GCOVR_EXCL_BR_LINE: Wine fails none for a valid code page
+    if (!known || info.MaxCharSize != 2)
         return false;
 
     // One conversion per character of the code page, once, so that reading a file
