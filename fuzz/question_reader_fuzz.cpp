@@ -28,11 +28,10 @@ bool SelectPlatformCodePage()
 {
     if (!SelectJapaneseLocale())
         return false;
-    static CodePage platform;
-    platform = CodePageInUse();
-    for (int byte : {0xA0, 0xFD, 0xFE, 0xFF})
-        platform.byteUnit[byte] = 0;
-    UseCodePage(platform);
+    FillCodePage([](CodePage& platform) {
+        for (int byte : {0xA0, 0xFD, 0xFE, 0xFF})
+            platform.byteUnit[byte] = 0;
+    });
     return true;
 }
 

@@ -39,13 +39,14 @@ TEST_F(CodePage, Defines9604Pairs)
 // in use before: here one where every byte leads and every character is wrong.
 TEST_F(CodePage, SelectingTheLocaleAgainReplacesEveryEntryOfTheTables)
 {
-    static ::CodePage japanese, wrong;     // 130 KB each: not on the stack
+    static ::CodePage japanese;     // 130 KB: not on the stack
     japanese = CodePageInUse();
-    wrong.leadByte.fill(true);
-    wrong.byteUnit.fill(u'x');
-    for (auto& row : wrong.pairUnit)
-        row.fill(u'y');
-    UseCodePage(wrong);
+    FillCodePage([](::CodePage& wrong) {
+        wrong.leadByte.fill(true);
+        wrong.byteUnit.fill(u'x');
+        for (auto& row : wrong.pairUnit)
+            row.fill(u'y');
+    });
     ASSERT_TRUE(SelectJapaneseLocale());
     EXPECT_EQ(CodePageInUse().leadByte, japanese.leadByte);
     EXPECT_EQ(CodePageInUse().byteUnit, japanese.byteUnit);

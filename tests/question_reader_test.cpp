@@ -205,10 +205,7 @@ TEST_F(QuestionReader, LongLinesAreTakenIn1023UnitPieces)
 TEST_F(QuestionReader, AByteThatIsNoCharacterCutsTheLine)
 {
     // The published table defines every single byte; the platform's may leave some out.
-    static CodePage withoutA0;
-    withoutA0 = CodePageInUse();
-    withoutA0.byteUnit[0xA0] = 0;
-    UseCodePage(withoutA0);
+    FillCodePage([](CodePage& withoutA0) { withoutA0.byteUnit[0xA0] = 0; });
     EXPECT_EQ(Read("\x8C\xA2,\x82\xA2\xA0\x82\xCA,x\r\n\x94\x4C,\x82\xCB\x82\xB1\r\n"sv),
               (Cards{{u"犬", u"い"}, {u"ぬ", u"x\n"}, {u"猫", u"ねこ\n"}}));
     EXPECT_EQ(Read("\x8C\xA2,\x82\xA2\r\n\xA0\x94\x4C,\x82\xCB\x82\xB1\r\n"sv), (Cards{{u"犬", u"い\n"}}));
@@ -219,15 +216,14 @@ TEST_F(QuestionReader, AByteThatIsNoCharacterCutsTheLine)
 // them; in code page 932 only 0x2C and 0x0A do. A code page where others do too:
 TEST_F(QuestionReader, OtherBytesThatDecodeToACommaOrLineFeedAreOne)
 {
-    static CodePage other;
-    other = CodePageInUse();
-    other.pairUnit[0x81][0x40] = u',';
-    other.pairUnit[0x81][0x41] = u'\n';
-    other.pairUnit[0x81][0x42] = 0;
-    other.byteUnit[0xA1] = u',';
-    other.byteUnit[0xA2] = u'\n';
-    other.byteUnit[0xA3] = 0;
-    UseCodePage(other);
+    FillCodePage([](CodePage& other) {
+        other.pairUnit[0x81][0x40] = u',';
+        other.pairUnit[0x81][0x41] = u'\n';
+        other.pairUnit[0x81][0x42] = 0;
+        other.byteUnit[0xA1] = u',';
+        other.byteUnit[0xA2] = u'\n';
+        other.byteUnit[0xA3] = 0;
+    });
     const std::string lines = "a\x81\x40" "b\x81\x41" "c\xA1" "d\xA2" "e,\x81\x42\xA3" "f\r\n";
     std::string bytes;
     for (int copy = 0; copy < 8; ++copy)
@@ -241,11 +237,11 @@ TEST_F(QuestionReader, OtherBytesThatDecodeToACommaOrLineFeedAreOne)
 // Without the Japanese locale no byte is a lead byte and each is the unit of its value.
 TEST_F(QuestionReader, LongTextReadsAsTheLineByLineReaderDoesWhereEveryByteIsACharacter)
 {
-    static CodePage singleBytes;
-    singleBytes = CodePage{};
-    for (int byte = 0; byte < 256; ++byte)
-        singleBytes.byteUnit[byte] = static_cast<char16_t>(byte);
-    UseCodePage(singleBytes);
+    FillCodePage([](CodePage& singleBytes) {
+        singleBytes.leadByte.fill(false);
+        for (int byte = 0; byte < 256; ++byte)
+            singleBytes.byteUnit[byte] = static_cast<char16_t>(byte);
+    });
     const std::string bytes = AllLines();
     EXPECT_TRUE(ReadAsLineByLine(bytes, {0, 64, 100}));
     EXPECT_EQ(Read("\x8C\xA2,\x82\xA2\x82\xCA\r\n"sv), (Cards{{u"\u008C\u00A2", u"\u0082\u00A2\u0082\u00CA\n"}}));

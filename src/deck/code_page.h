@@ -18,10 +18,9 @@ struct CodePage {
 // code page's own default character, which the platform shows for such a pair.
 constexpr char16_t kNoCharacterUnit = u'\u30FB';
 
-// The reader decodes with these tables from now on. Until SelectJapaneseLocale
-// succeeds no byte is a lead byte and every byte stands for the unit of its own value.
-void UseCodePage(const CodePage& codePage);
-// The same with tables that fill writes, every entry, where the reader keeps them:
-// the platform's half builds its 130 KB there rather than in a copy of its own.
+// Lets fill change the tables where the reader keeps them, and decodes with them
+// from then on: the platform's half builds its 130 KB there, every entry, rather
+// than in a copy of its own. Until SelectJapaneseLocale succeeds no byte is a
+// lead byte and every byte stands for the unit of its own value.
 void FillCodePage(const std::function<void(CodePage& codePage)>& fill);
 const CodePage& CodePageInUse();

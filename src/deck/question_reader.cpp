@@ -74,11 +74,6 @@ Decoder& TheDecoder()
 
 } // namespace
 
-void UseCodePage(const CodePage& codePage)
-{
-    FillCodePage([&](CodePage& tables) { tables = codePage; });
-}
-
 void FillCodePage(const std::function<void(CodePage& codePage)>& fill)
 {
     Decoder& decoder = TheDecoder();
